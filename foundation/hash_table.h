@@ -1,0 +1,219 @@
+#ifndef TARVEN_FOUNDATION_HASH_TABLE_H
+#define TARVEN_FOUNDATION_HASH_TABLE_H
+
+#include <cstdint>
+#include <cstring>
+
+#include "foundation/alloc.h"
+#include "foundation/arrays.h"
+#include "foundation/set_sizes.h"
+
+namespace tarven
+{
+
+/// Key equality of the hash table: plain == in general, byte-wise string
+/// equality for C strings (the name table's keys point at its names).
+template <class K>
+inline bool hashKeysEqual(const K& a, const K& b)
+{
+   return a == b;
+}
+
+inline bool hashKeysEqual(const char* const& a, const char* const& b)
+{
+   return std::strcmp(a, b) == 0;
+}
+
+/// Open-addressing hash table: slot s0 = hash(key) mod size, then every
+/// probeStep slots further on, modulo the size. probeStep is coprime to the
+/// table size, so a probe sequence visits every slot. Removed keys leave
+/// ENTRY_RELEASED slots, which lookups pass over and insertions reuse.
+template <class K, class V>
+class HashTable
+{
+public:
+   enum EntryStatus
+   {
+      ENTRY_FREE = 0,     ///< never used since the last rebuild: ends a lookup
+      ENTRY_RELEASED = 1, ///< its key was removed: lookups pass over it
+      ENTRY_USED = 2      ///< holds a key and value
+   };
+
+   struct Entry
+   {
+      K key;
+      V value;
+      int status;
+   };
+
+   typedef int (*HashFunction)(const K*);
+
+private:
+   GrowArray<Entry> entries_;
+   int probeStep_;
+   int usedCount_;
+   HashFunction hashFunction_;
+   double growFactor_;
+
+   int homeSlot(const K& key) const
+   {
+      const std::int64_t n = entries_.size();
+      std::int64_t h = static_cast<std::int64_t>(hashFunction_(&key)) % n;
+      if(h < 0)
+         h += n;
+      return static_cast<int>(h);
+   }
+
+   int nextSlot(int p) const
+   {
+      return static_cast<int>((static_cast<std::int64_t>(p) + probeStep_) % entries_.size());
+   }
+
+   void freeAllSlots()
+   {
+      for(int i = 0; i < entries_.size(); ++i)
+         entries_[i].status = ENTRY_FREE;
+      usedCount_ = 0;
+   }
+
+public:
+   /// A table of `size` free slots (at least one) and the probe step for that size.
+   HashTable(HashFunction hash, int size, double growFactor)
+      : entries_(size < 1 ? 1 : size), probeStep_(1), usedCount_(0), hashFunction_(hash),
+        growFactor_(growFactor)
+   {
+      freeAllSlots();
+      probeStep_ = computeProbeStep();
+   }
+
+   int size() const
+   {
+      return entries_.size();
+   }
+   int usedCount() const
+   {
+      return usedCount_;
+   }
+   int probeStep() const
+   {
+      return probeStep_;
+   }
+   double growFactor() const
+   {
+      return growFactor_;
+   }
+   const Entry& entry(int slot) const
+   {
+      return entries_[slot];
+   }
+
+   /// Product of the smallest primes that do not divide the table size N,
+   /// as many as keep the product at most N; coprime to N. N <= 2 gives 1.
+   /// Sieve of Eratosthenes over N flag bytes.
+   int computeProbeStep() const
+   {
+      return probeStepFor(entries_.size());
+   }
+
+   static int probeStepFor(int n)
+   {
+      if(n <= 2)
+         return 1;
+      char* candidate = nullptr;
+      allocateArray(candidate, n);
+      std::memset(candidate, 1, static_cast<std::size_t>(n));
+      std::int64_t r = 1;
+      for(int i = 2; i < n; ++i)
+      {
+         if(!candidate[i])
+            continue;
+         for(std::int64_t j = i; j < n; j += i)
+            candidate[j] = 0;
+         if(n % i != 0)
+         {
+            r *= i;
+            if(r > n)
+            {
+               r /= i;
+               break;
+            }
+         }
+      }
+      freeArray(candidate);
+      return static_cast<int>(r);
+   }
+
+   /// The slot holding key, or -1.
+   int find(const K& key) const
+   {
+      if(usedCount_ == 0)
+         return -1;
+      const int start = homeSlot(key);
+      if(entries_[start].status == ENTRY_FREE)
+         return -1;
+      int p = start;
+      do
+      {
+         const Entry& e = entries_[p];
+         if(e.status == ENTRY_USED && hashKeysEqual(e.key, key))
+            return p;
+         p = nextSlot(p);
+      } while(p != start && entries_[p].status != ENTRY_FREE);
+      return -1;
+   }
+
+   /// Stores a pair whose key the caller knows to be absent; a full table
+   /// is first rebuilt with int(usedCount * growFactor) + 1 slots.
+   void add(const K& key, const V& value)
+   {
+      if(usedCount_ >= entries_.size())
+         rehash(narrowGrowth(usedCount_ * growFactor_) + 1, 0);
+      int p = homeSlot(key);
+      while(entries_[p].status == ENTRY_USED)
+         p = nextSlot(p);
+      entries_[p].key = key;
+      entries_[p].value = value;
+      entries_[p].status = ENTRY_USED;
+      ++usedCount_;
+   }
+
+   /// Marks a used slot released (its key removed).
+   void release(int slot)
+   {
+      if(slot >= 0 && slot < entries_.size() && entries_[slot].status == ENTRY_USED)
+      {
+         entries_[slot].status = ENTRY_RELEASED;
+         --usedCount_;
+      }
+   }
+
+   /// Every slot free, no pairs; the size stays.
+   void clear()
+   {
+      freeAllSlots();
+   }
+
+   /// Rebuilds the table with max(newSize, usedCount) slots (at least one)
+   /// and probe step newStep, or the computed one when newStep <= 0; the
+   /// used pairs are added again in the order of their old slots.
+   void rehash(int newSize, int newStep)
+   {
+      if(newSize < usedCount_)
+         newSize = usedCount_;
+      if(newSize < 1)
+         newSize = 1;
+      // Everything that can fail comes before the table is touched.
+      const int step = newStep > 0 ? newStep : probeStepFor(newSize);
+      GrowArray<Entry> old(entries_);
+      entries_.resize(newSize);
+      freeAllSlots();
+      probeStep_ = step;
+      for(int i = 0; i < old.size(); ++i)
+         if(old[i].status == ENTRY_USED)
+            add(old[i].key, old[i].value);
+   }
+};
+
+} // namespace tarven
+
+#endif

@@ -1,0 +1,368 @@
+#include "lp/mps_input.h"
+
+#include <cstring>
+#include <streambuf>
+
+#include "foundation/messages.h"
+
+namespace tarven
+{
+
+namespace
+{
+
+/// After this many ignored-entry warnings the reader falls silent.
+constexpr int IGNORED_WARNING_LIMIT = 1000;
+
+/// The next blank-separated word at or after `cursor`, ended in place by a
+/// zero byte; null when only blanks remain. `cursor` moves behind the word.
+char* nextWord(char*& cursor)
+{
+   while(*cursor == ' ')
+      ++cursor;
+   if(*cursor == '\0')
+      return nullptr;
+
+   char* word = cursor;
+   while(*cursor != '\0' && *cursor != ' ')
+      ++cursor;
+   if(*cursor == ' ')
+   {
+      *cursor = '\0';
+      ++cursor;
+   }
+   return word;
+}
+
+/// A word that is absent or starts a "$" comment ends the record.
+bool endsRecord(const char* word)
+{
+   return word == nullptr || word[0] == '$';
+}
+
+bool isWord(const char* word, const char* text)
+{
+   return word != nullptr && std::strcmp(word, text) == 0;
+}
+
+void copyName(char* target, const char* name)
+{
+   if(name == nullptr)
+   {
+      target[0] = '\0';
+      return;
+   }
+   std::strncpy(target, name, MPSInput::MAX_LINE_LENGTH);
+   target[MPSInput::MAX_LINE_LENGTH] = '\0';
+}
+
+const char* printable(const char* text)
+{
+   return text == nullptr ? "" : text;
+}
+
+} // namespace
+
+MPSInput::MPSInput(std::istream& inputStream)
+   : currentSection(SECTION_NAME), input(inputStream), linesRead(0), sense(-1), errorReported(false),
+     integerMarked(false), freeFormat(false), ignoredEntries(0)
+{
+   lineBuffer[0] = '\0';
+   problem[0] = '\0';
+   objective[0] = '\0';
+   for(const char*& f : fields)
+      f = nullptr;
+}
+
+MPSInput::~MPSInput()
+{
+   for(const char*& f : fields)
+      f = nullptr;
+}
+
+void MPSInput::setProblemName(const char* name)
+{
+   copyName(problem, name);
+}
+
+void MPSInput::setObjectiveName(const char* name)
+{
+   copyName(objective, name);
+}
+
+void MPSInput::blankFillFrom(char* buffer, int position)
+{
+   for(int k = position < 0 ? 0 : position; k < FIXED_WIDTH; ++k)
+      buffer[k] = ' ';
+   buffer[FIXED_WIDTH] = '\0';
+}
+
+void MPSInput::underscoreInnerBlanks(char* buffer, int start, int end)
+{
+   while(start <= end && buffer[start] == ' ')
+      ++start;
+   while(end >= start && buffer[end] == ' ')
+      --end;
+   for(int k = start; k <= end; ++k)
+      if(buffer[k] == ' ')
+         buffer[k] = '_';
+}
+
+// Reads up to the next LF like a getline with a 256-byte buffer, except that
+// a CR just before the LF (or before the end of the input) is dropped rather
+// than kept as part of the line: a CR LF text then reads exactly as the same
+// text with LF ends, also for the length tests of the layout detection. The
+// line never goes beyond MAX_LINE_LENGTH characters in the buffer; a longer
+// one leaves the stream failed with the rest of the line unread.
+int MPSInput::readLine()
+{
+   int length = 0;
+   std::ios_base::iostate state = std::ios_base::goodbit;
+   const std::istream::sentry guard(input, true);
+
+   if(guard)
+   {
+      std::streambuf* source = input.rdbuf();
+      int extracted = 0;
+      bool lineFeed = false;
+
+      for(;;)
+      {
+         const int c = source->sbumpc();
+         if(c == std::char_traits<char>::eof())
+         {
+            state |= std::ios_base::eofbit;
+            break;
+         }
+         ++extracted;
+         if(c == '\n')
+         {
+            lineFeed = true;
+            break;
+         }
+         if(length < MAX_LINE_LENGTH)
+         {
+            lineBuffer[length++] = static_cast<char>(c);
+            continue;
+         }
+         // One character more than the buffer takes: only the CR of the line
+         // end may come here.
+         if(c == '\r')
+         {
+            const int next = source->sgetc();
+            if(next == '\n')
+            {
+               source->sbumpc();
+               lineFeed = true;
+               break;
+            }
+            if(next == std::char_traits<char>::eof())
+            {
+               state |= std::ios_base::eofbit;
+               break;
+            }
+         }
+         state |= std::ios_base::failbit;
+         input.setstate(state);
+         lineBuffer[length] = '\0';
+         return -1;
+      }
+
+      if(length > 0 && lineBuffer[length - 1] == '\r'
+         && (lineFeed || (state & std::ios_base::eofbit) != 0))
+         --length;
+      if(extracted == 0)
+         state |= std::ios_base::failbit;
+      input.setstate(state);
+   }
+
+   lineBuffer[length] = '\0';
+   return length;
+}
+
+void MPSInput::examineLayout(int length)
+{
+   char* line = lineBuffer;
+
+   // Comment fields in the fixed layout: a "$" in column 15 or 40 after a blank.
+   if(line[14] == '$' && line[13] == ' ')
+      blankFillFrom(line, 14);
+   else if(line[39] == '$' && line[38] == ' ')
+      blankFillFrom(line, 39);
+
+   static const int separatorColumns[] = {13, 14, 23, 24, 37, 38, 39, 48, 49, 62, 63, 64};
+   bool separatorUsed = false;
+   for(int column : separatorColumns)
+      if(line[column - 1] != ' ')
+         separatorUsed = true;
+
+   if(separatorUsed && length >= 13)
+   {
+      freeFormat = true;
+      return;
+   }
+
+   bool numberFieldDigit = false;
+   for(int column = 25; column <= 36; ++column)
+      if(line[column - 1] >= '0' && line[column - 1] <= '9')
+         numberFieldDigit = true;
+
+   if(numberFieldDigit || length < 13)
+   {
+      // Fixed layout: names may hold blanks, which become underscores.
+      underscoreInnerBlanks(line, 4, 11);
+      underscoreInnerBlanks(line, 14, 21);
+      underscoreInnerBlanks(line, 39, 46);
+   }
+   else if(currentSection == SECTION_COLUMNS || currentSection == SECTION_RHS
+           || currentSection == SECTION_RANGES || currentSection == SECTION_BOUNDS)
+      freeFormat = true;
+}
+
+bool MPSInput::fetchLine()
+{
+   for(;;)
+   {
+      for(const char*& f : fields)
+         f = nullptr;
+
+      int length;
+      for(;;)
+      {
+         length = readLine();
+         if(length < 0)
+         {
+            TVN_MSG_ERROR(messageStream << "EMPSIN01 line " << linesRead + 1 << " is longer than "
+                          << MAX_LINE_LENGTH << " characters" << std::endl;);
+            return false;
+         }
+         if((input.fail() || input.bad()) && !input.eof())
+            return false;
+
+         ++linesRead;
+         if(lineBuffer[0] != '*')
+            break;
+      }
+
+      for(int k = 0; k < length; ++k)
+         if(lineBuffer[k] == '\t' || lineBuffer[k] == '\n' || lineBuffer[k] == '\r')
+            lineBuffer[k] = ' ';
+
+      if(length < FIXED_WIDTH)
+         blankFillFrom(lineBuffer, length);
+
+      if(lineBuffer[0] != ' ')
+      {
+         // Section header: its first two words, nothing else.
+         char* cursor = lineBuffer;
+         fields[0] = nextWord(cursor);
+         fields[1] = nextWord(cursor);
+         return true;
+      }
+
+      if(!freeFormat)
+         examineLayout(length);
+
+      char* cursor = lineBuffer + 1;
+
+      fields[1] = nextWord(cursor);
+      if(fields[1] == nullptr)
+         return true;
+
+      fields[2] = nextWord(cursor);
+      if(endsRecord(fields[2]))
+      {
+         fields[2] = nullptr;
+         return true;
+      }
+
+      const bool markerSecond = isWord(fields[2], "'MARKER'");
+
+      fields[3] = nextWord(cursor);
+      if(endsRecord(fields[3]))
+      {
+         fields[3] = nullptr;
+         if(markerSecond)
+            continue;
+         return true;
+      }
+
+      if(markerSecond)
+      {
+         if(isWord(fields[3], "'INTORG'"))
+            integerMarked = true;
+         else if(isWord(fields[3], "'INTEND'"))
+            integerMarked = false;
+         else
+            continue;
+      }
+
+      const bool marker = markerSecond || isWord(fields[3], "'MARKER'");
+
+      fields[4] = nextWord(cursor);
+      if(endsRecord(fields[4]))
+      {
+         fields[4] = nullptr;
+         if(marker)
+            continue;
+         return true;
+      }
+      if(marker)
+      {
+         if(isWord(fields[4], "'INTORG'"))
+            integerMarked = true;
+         else if(isWord(fields[4], "'INTEND'"))
+            integerMarked = false;
+         else
+            continue;
+      }
+
+      fields[5] = nextWord(cursor);
+      if(endsRecord(fields[5]))
+         fields[5] = nullptr;
+
+      if(marker)
+         continue;
+      return true;
+   }
+}
+
+void MPSInput::reportSyntaxError()
+{
+   TVN_MSG_ERROR(messageStream << "Syntax error in line " << linesRead << std::endl;);
+   currentSection = SECTION_ENDATA;
+   errorReported = true;
+}
+
+void MPSInput::warnIgnoredEntry(const char* what, const char* name, const char* what2,
+                                const char* name2)
+{
+   if(ignoredEntries >= IGNORED_WARNING_LIMIT)
+      return;
+
+   TVN_MSG_WARNING(messageStream << "Warning: line " << linesRead << ": " << printable(what) << " \""
+                   << printable(name) << "\" for " << printable(what2) << " \"" << printable(name2)
+                   << "\" ignored" << std::endl;);
+   ++ignoredEntries;
+
+   if(ignoredEntries == IGNORED_WARNING_LIMIT)
+      TVN_MSG_WARNING(messageStream << "Warning: This was the " << IGNORED_WARNING_LIMIT
+                      << " ignored entry. No further warnings on "
+                      << "ignored entries will be given." << std::endl;);
+}
+
+void MPSInput::shiftInDefaultName(const char* name, bool second)
+{
+   fields[5] = fields[4];
+   fields[4] = fields[3];
+   fields[3] = fields[2];
+   if(second)
+      fields[2] = name;
+   else
+   {
+      fields[2] = fields[1];
+      fields[1] = name;
+   }
+}
+
+} // namespace tarven

@@ -1,0 +1,715 @@
+#include "simplex/ratiotesters/fast_rt.h"
+
+#include <cmath>
+
+#include "foundation/messages.h"
+#include "simplex/solver.h"
+
+namespace tarven
+{
+
+namespace
+{
+/// Bounds at or beyond this magnitude are infinite and never block.
+constexpr double infiniteBound = infinity;
+/// Steps of at most this size are not tested: nothing can block them.
+constexpr double smallestStep = 1e-10;
+/// A pivot below this share of the largest pivot seen is small: the second
+/// pass looks for a more stable one.
+constexpr double pivotRatio = 1e-5;
+/// A second pass that fails although its best candidate beyond the step is
+/// at least this far from its bound counts two tries instead of one.
+constexpr double tryWeightThreshold = 2e-5;
+} // namespace
+
+TvnFastRT::TvnFastRT() : TvnFastRT("Fast") {}
+
+TvnFastRT::TvnFastRT(const char* strategy)
+   : TvnRatioTester(strategy, 1e-6), minStability(1e-5), epsilon(1e-10), currentDelta(delta),
+     scanningCovectors(false)
+{
+}
+
+TvnFastRT::TvnFastRT(const TvnFastRT& other)
+   : TvnRatioTester(other), minStability(other.minStability), epsilon(other.epsilon),
+     currentDelta(other.currentDelta), scanningCovectors(false)
+{
+}
+
+TvnFastRT& TvnFastRT::operator=(const TvnFastRT& other)
+{
+   if(this != &other)
+   {
+      TvnRatioTester::operator=(other);
+      minStability = other.minStability;
+      epsilon = other.epsilon;
+      currentDelta = other.currentDelta;
+      scanningCovectors = false;
+   }
+   return *this;
+}
+
+TvnRatioTester* TvnFastRT::duplicate() const
+{
+   return new TvnFastRT(*this);
+}
+
+void TvnFastRT::attachSolver(TvnSolver* s)
+{
+   solver = s;
+   if(s != nullptr)
+      changeAlgorithmType(s->algorithmType);
+}
+
+void TvnFastRT::changeAlgorithmType(TvnSolver::AlgorithmType t)
+{
+   type = t;
+   minStability = 1e-5;
+   currentDelta = delta;
+}
+
+void TvnFastRT::setBoundTolerance(double d)
+{
+   delta = d > 1e-16 ? d : 1e-16;
+   currentDelta = delta;
+}
+
+double TvnFastRT::boundTolerance() const
+{
+   return currentDelta;
+}
+
+// ---------------------------------------------------------------------------
+// Tolerance steps
+// ---------------------------------------------------------------------------
+
+void TvnFastRT::resetTolerances()
+{
+   epsilon = 1e-10;
+}
+
+// After a failed attempt: accept pivots 5% smaller and relax the bounds by
+// a further 3e-5, so that the next first pass reaches more candidates.
+void TvnFastRT::relaxTolerances()
+{
+   minStability = 0.95 * minStability;
+   currentDelta = currentDelta + 3.0 * 1e-5;
+}
+
+// After a successful pick: the relaxation shrinks back towards delta (faster
+// while it is above 1e-4), the minimum pivot grows back towards 1e-5 (faster
+// while it is below 1e-6).
+void TvnFastRT::tightenTolerances()
+{
+   if(currentDelta >= delta + 1e-5)
+   {
+      currentDelta -= 1e-5;
+      if(currentDelta > 1e-4)
+         currentDelta -= 2e-5;
+   }
+   if(minStability < 1e-5)
+   {
+      minStability = minStability / 0.9;
+      if(minStability < 1e-6)
+         minStability = minStability / 0.9;
+   }
+}
+
+// Pivots are judged relative to the largest one once that reaches 1000.
+double TvnFastRT::minStabilityFor(double maxabs) const
+{
+   if(maxabs < 1000.0)
+      return minStability;
+   return maxabs * minStability / 1000.0;
+}
+
+// ---------------------------------------------------------------------------
+// Pass helpers
+// ---------------------------------------------------------------------------
+
+bool TvnFastRT::skipsBasic(const DeltaVector<double>& update, int i) const
+{
+   if(type != TvnSolver::LEAVE || &update == solver->Fvec)
+      return false;
+   const GrowArray<int>& statuses = scanningCovectors ? *solver->descriptor.coRepStatuses
+                                                      : *solver->descriptor.repStatuses;
+   if(i >= statuses.size())
+      return false;
+   return statuses[i] * solver->representation > 0;
+}
+
+void TvnFastRT::listNonzeros(DeltaVector<double>& update) const
+{
+   SemiSparseVector<double>& d = update.delta;
+   if(d.isIndexValid())
+      return;
+   if(d.listCapacity() < d.dim())
+   {
+      // Cannot happen while the list keeps room for every position; the
+      // vector's own rebuild grows it.
+      d.rebuildIndex();
+      return;
+   }
+   int* list = d.indexArray();
+   int count = 0;
+   for(int i = 0; i < d.dim(); ++i)
+   {
+      const double x = d[i];
+      if(x == 0.0)
+         continue;
+      if(std::fabs(x) <= epsilon)
+      {
+         d[i] = 0.0;
+         continue;
+      }
+      list[count++] = i;
+   }
+   d.setSize(count);
+   d.setIndexValid(true);
+}
+
+bool TvnFastRT::isCovectorId(const VectorId& id) const
+{
+   return solver->representation == TvnSolver::COLUMN ? id.isRowId() : id.isColId();
+}
+
+// ---------------------------------------------------------------------------
+// First pass
+// ---------------------------------------------------------------------------
+
+// Positive step: entry i with x = delta_i, value v, bounds lo / up, e the
+// zero tolerance and cd the bound relaxation:
+//   x >  e, up finite: r = cd / x when v >= up already, else (up - v + cd) / x
+//   x < -e, lo finite: r = -cd / x when v <= lo already, else (lo - v - cd) / x
+// A variable already beyond its bound therefore allows the small step
+// cd / |x|, never a negative one. The smallest r below val wins (strictly).
+int TvnFastRT::maxDelta(double& val, double& maxabs, DeltaVector<double>& update,
+                        const DenseVectorView<double>& lower, const DenseVectorView<double>& upper,
+                        int start, int incr)
+{
+   listNonzeros(update);
+   const SemiSparseVector<double>& d = update.delta;
+   const DenseVectorView<double>& v = update;
+   const double e = epsilon;
+   const double cd = currentDelta;
+   int result = -1;
+   for(int k = start; k < d.size(); k += incr)
+   {
+      const int i = d.index(k);
+      if(skipsBasic(update, i))
+         continue;
+      const double x = d[i];
+      if(x > e)
+      {
+         if(x > maxabs)
+            maxabs = x;
+         if(upper[i] < infiniteBound)
+         {
+            const double t = upper[i] - v[i];
+            const double r = t <= 0.0 ? cd / x : (t + cd) / x;
+            if(r < val)
+            {
+               val = r;
+               result = i;
+            }
+         }
+      }
+      else if(x < -e)
+      {
+         if(-x > maxabs)
+            maxabs = -x;
+         if(lower[i] > -infiniteBound)
+         {
+            const double t = lower[i] - v[i];
+            const double r = t >= 0.0 ? -cd / x : (t - cd) / x;
+            if(r < val)
+            {
+               val = r;
+               result = i;
+            }
+         }
+      }
+   }
+   return result;
+}
+
+// Negative step, the mirror: x > e runs towards lo, x < -e towards up; the
+// largest r above val wins (strictly).
+int TvnFastRT::minDelta(double& val, double& maxabs, DeltaVector<double>& update,
+                        const DenseVectorView<double>& lower, const DenseVectorView<double>& upper,
+                        int start, int incr)
+{
+   listNonzeros(update);
+   const SemiSparseVector<double>& d = update.delta;
+   const DenseVectorView<double>& v = update;
+   const double e = epsilon;
+   const double cd = currentDelta;
+   int result = -1;
+   for(int k = start; k < d.size(); k += incr)
+   {
+      const int i = d.index(k);
+      if(skipsBasic(update, i))
+         continue;
+      const double x = d[i];
+      if(x > e)
+      {
+         if(x > maxabs)
+            maxabs = x;
+         if(lower[i] > -infiniteBound)
+         {
+            const double t = lower[i] - v[i];
+            const double r = t >= 0.0 ? -cd / x : (t - cd) / x;
+            if(r > val)
+            {
+               val = r;
+               result = i;
+            }
+         }
+      }
+      else if(x < -e)
+      {
+         if(-x > maxabs)
+            maxabs = -x;
+         if(upper[i] < infiniteBound)
+         {
+            const double t = upper[i] - v[i];
+            const double r = t <= 0.0 ? cd / x : (t + cd) / x;
+            if(r > val)
+            {
+               val = r;
+               result = i;
+            }
+         }
+      }
+   }
+   return result;
+}
+
+// ---------------------------------------------------------------------------
+// Second pass
+// ---------------------------------------------------------------------------
+
+// Positive step: among entries with |x| > stab, an unrelaxed ratio
+// r = (bound - v) / x within max (the first pass's step) makes the entry the
+// selection and raises stab to |x|, so every later selection has a larger
+// pivot. Entries beyond max keep the largest such ratio in best.
+int TvnFastRT::maxSelect(double& sel, double& stab, double& best, double& bestDelta, double max,
+                         DeltaVector<double>& update, const DenseVectorView<double>& lower,
+                         const DenseVectorView<double>& upper, int start, int incr)
+{
+   listNonzeros(update);
+   const SemiSparseVector<double>& d = update.delta;
+   const DenseVectorView<double>& v = update;
+   int nr = -1;
+   int bestNr = -1;
+   for(int k = start; k < d.size(); k += incr)
+   {
+      const int i = d.index(k);
+      if(skipsBasic(update, i))
+         continue;
+      const double x = d[i];
+      double r;
+      if(x > stab)
+         r = (upper[i] - v[i]) / x;
+      else if(x < -stab)
+         r = (lower[i] - v[i]) / x;
+      else
+         continue;
+      if(r <= max)
+      {
+         sel = r;
+         stab = std::fabs(x);
+         nr = i;
+      }
+      else if(r > best)
+      {
+         best = r;
+         bestNr = i;
+      }
+   }
+   if(nr < 0 && bestNr >= 0)
+      bestDelta = d[bestNr] > 0.0 ? upper[bestNr] - v[bestNr] : v[bestNr] - lower[bestNr];
+   return nr;
+}
+
+// Negative step, the mirror: acceptance when r >= max; best keeps the
+// smallest ratio.
+int TvnFastRT::minSelect(double& sel, double& stab, double& best, double& bestDelta, double max,
+                         DeltaVector<double>& update, const DenseVectorView<double>& lower,
+                         const DenseVectorView<double>& upper, int start, int incr)
+{
+   listNonzeros(update);
+   const SemiSparseVector<double>& d = update.delta;
+   const DenseVectorView<double>& v = update;
+   int nr = -1;
+   int bestNr = -1;
+   for(int k = start; k < d.size(); k += incr)
+   {
+      const int i = d.index(k);
+      if(skipsBasic(update, i))
+         continue;
+      const double x = d[i];
+      double r;
+      if(x > stab)
+         r = (lower[i] - v[i]) / x;
+      else if(x < -stab)
+         r = (upper[i] - v[i]) / x;
+      else
+         continue;
+      if(r >= max)
+      {
+         sel = r;
+         stab = std::fabs(x);
+         nr = i;
+      }
+      else if(r < best)
+      {
+         best = r;
+         bestNr = i;
+      }
+   }
+   if(nr < 0 && bestNr >= 0)
+      bestDelta = d[bestNr] < 0.0 ? upper[bestNr] - v[bestNr] : v[bestNr] - lower[bestNr];
+   return nr;
+}
+
+// ---------------------------------------------------------------------------
+// Entering algorithm: the leaving basis position
+// ---------------------------------------------------------------------------
+
+// Positive step at basis position `leave` (u = delta of Fvec, v = Fvec,
+// U / L = UBbound / LBbound): a step below -cd / maxabs means the variable
+// would move backwards past the bound it came from; that bound is shifted
+// onto v (totalShift grows by the move) and the step becomes 0. Equal or
+// crossed bounds always give the step 0 with both bounds on v.
+bool TvnFastRT::maxShortLeave(double& sel, int leave, double maxabs)
+{
+   if(leave < 0)
+      return true;
+   double& upper = solver->UBbound[leave];
+   double& lower = solver->LBbound[leave];
+   const double v = (*solver->Fvec)[leave];
+   if(upper > lower)
+   {
+      if(sel < -(currentDelta / maxabs))
+      {
+         sel = 0.0;
+         if(solver->Fvec->delta[leave] < 0.0)
+         {
+            solver->totalShift += lower - v;
+            lower = v;
+         }
+         else
+         {
+            solver->totalShift += v - upper;
+            upper = v;
+         }
+      }
+   }
+   else
+   {
+      sel = 0.0;
+      solver->totalShift += lower - v;
+      lower = v;
+      solver->totalShift += v - upper;
+      upper = v;
+   }
+   return false;
+}
+
+// Negative step, the mirror: a step above cd / maxabs is backwards.
+bool TvnFastRT::minShortLeave(double& sel, int leave, double maxabs)
+{
+   if(leave < 0)
+      return true;
+   double& upper = solver->UBbound[leave];
+   double& lower = solver->LBbound[leave];
+   const double v = (*solver->Fvec)[leave];
+   if(upper > lower)
+   {
+      if(sel > currentDelta / maxabs)
+      {
+         sel = 0.0;
+         if(solver->Fvec->delta[leave] > 0.0)
+         {
+            solver->totalShift += lower - v;
+            lower = v;
+         }
+         else
+         {
+            solver->totalShift += v - upper;
+            upper = v;
+         }
+      }
+   }
+   else
+   {
+      sel = 0.0;
+      solver->totalShift += lower > v ? lower - v : v - upper;
+      upper = v;
+      lower = v;
+   }
+   return false;
+}
+
+// The entering variable moves by val; the basic variables by val x u.
+// First pass for the step the relaxed bounds allow; a blocking entry with a
+// pivot below 1e-5 of the largest one is replaced by the most stable entry
+// that blocks within that step (second pass, minimum pivot 100 x
+// minStabilityFor(maxabs), LOWSTAB on the retry of a refused candidate).
+// Two failed second passes (one when its best entry beyond the step was
+// still far from its bound counts double) end the pick with a refusal.
+int TvnFastRT::pickLeaving(double& val, double)
+{
+   resetTolerances();
+   const bool positive = val > smallestStep;
+   if(!positive && !(val < -smallestStep))
+      return -1;
+
+   DeltaVector<double>& fvec = *solver->Fvec;
+   const SemiSparseVector<double>& u = fvec.delta;
+   const DenseVectorView<double>& upper = solver->UBbound;
+   const DenseVectorView<double>& lower = solver->LBbound;
+   const bool instable = solver->instableEnterRetry;
+
+   int leave = -1;
+   double sel = 0.0;
+   int tries = 0;
+   for(;;)
+   {
+      double m = val;
+      double maxabs = 0.0;
+      leave = positive ? maxDelta(m, maxabs, fvec, lower, upper)
+                       : minDelta(m, maxabs, fvec, lower, upper);
+      if(m == val)
+         return -1; // nothing blocks: val unchanged
+
+      const double x = u[leave];
+      sel = x;
+      if(x > pivotRatio * maxabs)
+         sel = ((positive ? upper[leave] : lower[leave]) - fvec[leave]) / x;
+      else if(x < -pivotRatio * maxabs)
+         sel = ((positive ? lower[leave] : upper[leave]) - fvec[leave]) / x;
+      else
+      {
+         double stab = instable ? LOWSTAB : 100.0 * minStabilityFor(maxabs);
+         double best = positive ? -1e100 : 1e100;
+         double bestDelta = 0.0;
+         leave = positive ? maxSelect(sel, stab, best, bestDelta, m, fvec, lower, upper)
+                          : minSelect(sel, stab, best, bestDelta, m, fvec, lower, upper);
+         tries += bestDelta < tryWeightThreshold ? 1 : 2;
+      }
+
+      const bool again =
+         positive ? maxShortLeave(sel, leave, maxabs) : minShortLeave(sel, leave, maxabs);
+      if(!again)
+         break;
+      relaxTolerances();
+      if(tries >= 2)
+         break;
+   }
+
+   if(leave < 0)
+   {
+      // Something blocks, but no pivot was stable enough: a refusal. The
+      // leftover of the search (a small pivot) could equal val by chance and
+      // would then read as a bound flip past the blocking variable.
+      val = refusedStep;
+      return -1;
+   }
+   val = sel;
+   tightenTolerances();
+   return leave;
+}
+
+// ---------------------------------------------------------------------------
+// Leaving algorithm: the entering vector or covector
+// ---------------------------------------------------------------------------
+
+// The exact step to the bound that candidate nr moves towards: for a
+// vector, Pvec_nr is first recomputed as vector nr . CoPvec. A basic
+// candidate cannot enter: its delta entry is cleared and the pick repeats.
+// Exactly equal bounds give the step 0 with both bounds on the value; a step
+// backwards beyond -cd / maxabs (positive step) or cd / maxabs (negative
+// step) shifts the bound the candidate moves away from onto its value and
+// gives the step 0.
+bool TvnFastRT::reEnter(double& sel, double maxabs, const VectorId& id, int nr, bool positive)
+{
+   if(!id.isValid())
+      return true;
+
+   DeltaVector<double>* update;
+   DenseVectorView<double>* upperVec;
+   DenseVectorView<double>* lowerVec;
+   if(isCovectorId(id))
+   {
+      update = solver->CoPvec;
+      upperVec = solver->CoUbound;
+      lowerVec = solver->CoLbound;
+   }
+   else
+   {
+      update = solver->Pvec;
+      upperVec = solver->Ubound;
+      lowerVec = solver->Lbound;
+      (*update)[nr] = solver->vectorSet->vector(nr).dot(*solver->CoPvec);
+   }
+   if(solver->isBasicId(id))
+   {
+      update->delta.clearEntry(nr);
+      return true;
+   }
+
+   const double x = update->delta[nr];
+   const double v = (*update)[nr];
+   double& upper = (*upperVec)[nr];
+   double& lower = (*lowerVec)[nr];
+
+   const bool towardsLower = positive ? x < 0.0 : x > 0.0;
+   sel = ((towardsLower ? lower : upper) - v) / x;
+
+   if(upper == lower)
+   {
+      sel = 0.0;
+      solver->totalShift += v > upper ? v - upper : lower - v;
+      lower = v;
+      upper = v;
+   }
+   else if(positive ? sel < -(currentDelta / maxabs) : sel > currentDelta / maxabs)
+   {
+      sel = 0.0;
+      if(towardsLower)
+      {
+         solver->totalShift += lower - v;
+         lower = v;
+      }
+      else
+      {
+         solver->totalShift += v - upper;
+         upper = v;
+      }
+   }
+   return false;
+}
+
+bool TvnFastRT::maxReEnter(double& sel, double maxabs, const VectorId& id, int nr)
+{
+   return reEnter(sel, maxabs, id, nr, true);
+}
+
+bool TvnFastRT::minReEnter(double& sel, double maxabs, const VectorId& id, int nr)
+{
+   return reEnter(sel, maxabs, id, nr, false);
+}
+
+// The pricing values move by val x (delta of CoPvec) per covector and val x
+// (delta of Pvec) per vector. The first pass scans the covectors, then the
+// vectors with the step found so far, so a vector replaces a covector only
+// with a strictly smaller step. A small pivot (below 1e-5 of the largest)
+// calls for the second pass (minimum pivot minStabilityFor(maxabs), LOWSTAB
+// on the retry of a refused position). The pick ends accepted, with nothing
+// blocking (val unchanged), or refused (val := refusedStep).
+VectorId TvnFastRT::pickEntering(double& val, int)
+{
+   resetTolerances();
+   const bool positive = val > smallestStep;
+   if(!positive && !(val < -smallestStep))
+   {
+      // Too short a step to test: reported with the step 0 unless the
+      // minimum pivot has collapsed.
+      if(minStability > 2.0 * epsilon)
+         val = 0.0;
+      return VectorId();
+   }
+
+   DeltaVector<double>& pvec = *solver->Pvec;
+   DeltaVector<double>& copvec = *solver->CoPvec;
+   const DenseVectorView<double>& upper = *solver->Ubound;
+   const DenseVectorView<double>& lower = *solver->Lbound;
+   const DenseVectorView<double>& coUpper = *solver->CoUbound;
+   const DenseVectorView<double>& coLower = *solver->CoLbound;
+   const bool instable = solver->instableLeaveRetry;
+
+   VectorId id;
+   double sel = 0.0;
+   int tries = 0;
+   bool accepted = false;
+   for(;;)
+   {
+      double m = val;
+      double maxabs = 0.0;
+      scanningCovectors = true;
+      int cnr = positive ? maxDelta(m, maxabs, copvec, coLower, coUpper)
+                         : minDelta(m, maxabs, copvec, coLower, coUpper);
+      scanningCovectors = false;
+      int pnr = positive ? maxDelta(m, maxabs, pvec, lower, upper)
+                         : minDelta(m, maxabs, pvec, lower, upper);
+
+      int nr = -1;
+      id.invalidate();
+      if(pnr >= 0)
+      {
+         id = solver->vectorIdAt(pnr);
+         nr = pnr;
+      }
+      else if(cnr >= 0)
+      {
+         id = solver->covectorIdAt(cnr);
+         nr = cnr;
+      }
+      else
+         return VectorId(); // nothing blocks: val unchanged
+
+      const double x = (pnr >= 0 ? pvec.delta : copvec.delta)[nr];
+      if(m != 0.0 && std::fabs(x) < pivotRatio * maxabs)
+      {
+         double stab = instable ? LOWSTAB : minStabilityFor(maxabs);
+         double best = positive ? -1e100 : 1e100;
+         double bestDelta = 0.0;
+         scanningCovectors = true;
+         cnr = positive ? maxSelect(sel, stab, best, bestDelta, m, copvec, coLower, coUpper)
+                        : minSelect(sel, stab, best, bestDelta, m, copvec, coLower, coUpper);
+         scanningCovectors = false;
+         pnr = positive ? maxSelect(sel, stab, best, bestDelta, m, pvec, lower, upper)
+                        : minSelect(sel, stab, best, bestDelta, m, pvec, lower, upper);
+         id.invalidate();
+         nr = -1;
+         if(pnr >= 0)
+         {
+            id = solver->vectorIdAt(pnr);
+            nr = pnr;
+         }
+         else if(cnr >= 0)
+         {
+            id = solver->covectorIdAt(cnr);
+            nr = cnr;
+         }
+         tries += bestDelta < tryWeightThreshold ? 1 : 2;
+      }
+
+      const bool again =
+         positive ? maxReEnter(sel, maxabs, id, nr) : minReEnter(sel, maxabs, id, nr);
+      if(!again)
+      {
+         accepted = true;
+         break;
+      }
+      relaxTolerances();
+      if(tries >= 2)
+         break;
+   }
+
+   if(!accepted)
+   {
+      // Something blocks, but no candidate was stable enough (or the last
+      // one found was basic): a refusal, never a candidate that failed its
+      // final check.
+      val = refusedStep;
+      return VectorId();
+   }
+   val = sel;
+   tightenTolerances();
+   return id;
+}
+
+} // namespace tarven

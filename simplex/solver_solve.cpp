@@ -1,0 +1,904 @@
+#include <cmath>
+#include <iomanip>
+
+#include "foundation/exceptions.h"
+#include "foundation/messages.h"
+#include "lu/slinsolver.h"
+#include "simplex/pricer.h"
+#include "simplex/ratiotester.h"
+#include "simplex/solver.h"
+#include "simplex/starter.h"
+
+namespace tarven
+{
+
+namespace
+{
+
+/// The text of a singular starting basis; the basis itself reports a
+/// singular matrix without a text.
+const char* const singularStartText = "XINIT01 Singular basis in initialization detected.";
+
+/// Exchanges between two stall checks of a phase.
+constexpr int stallCheckPeriod = 10000;
+/// Steps without an exchange (or shift ends without progress) before the
+/// loop gives up as cycling.
+constexpr int cycleLimit = 400;
+/// Refactorizations allowed per phase when the pricer finds no candidate.
+constexpr int refactorLimit = 10;
+/// Phase switches caused by stalling before the solve gives up.
+constexpr int stallSwitchLimit = 10;
+
+/// The locals of one solve() call that outlive a phase.
+struct SolveState
+{
+   bool stop = false;
+   bool recoveryDone = false;
+   TvnSolver::AlgorithmType recoveryAlgorithm = TvnSolver::LEAVE;
+   int stallSwitches = 0;
+   int loopCount = 0;          ///< leaving phases ended without shift but without optimality
+   double boundTolMemory = 1.0;
+   double bestShift = infinity;
+   int shiftStallCount = 0;
+};
+
+/// The basis is still being worked on (no claim, no failure).
+bool isWorkingStatus(TvnBasis::BasisStatus status)
+{
+   return status == TvnBasis::REGULAR || status == TvnBasis::DUAL
+          || status == TvnBasis::PRIMAL;
+}
+
+/// The tolerance that the singular-basis recovery tightened.
+double& recoveryTolerance(TvnSolver& solver, const SolveState& state)
+{
+   return state.recoveryAlgorithm == TvnSolver::ENTER ? solver.enterTolerance
+                                                      : solver.leaveTolerance;
+}
+
+/// Undoes the recovery's tightening before an exception or the end of the solve.
+void loosenRecoveryTolerance(TvnSolver& solver, const SolveState& state)
+{
+   recoveryTolerance(solver, state) *= 100.0;
+   solver.ratioTester->changeAlgorithmType(solver.algorithmType);
+}
+
+/// Sets the ratio tester's bound tolerance at a phase start: the phase
+/// tolerance, or after a leaving phase lost its shift without optimality a
+/// tolerance a hundred times tighter than the last one.
+void setPhaseBoundTolerance(TvnSolver& solver, SolveState& state, double phaseTolerance)
+{
+   if(state.loopCount > 0)
+   {
+      const double base = state.boundTolMemory < phaseTolerance ? state.boundTolMemory
+                                                                : phaseTolerance;
+      state.boundTolMemory = base * 0.01;
+      solver.ratioTester->setBoundTolerance(state.boundTolMemory);
+   }
+   else
+   {
+      state.boundTolMemory = 1.0;
+      solver.ratioTester->setBoundTolerance(phaseTolerance);
+   }
+}
+
+/// What to do when the pricer finds no candidate. The pricer tolerance is
+/// lowered while the precision check fails (down to minPricerTol); a phase
+/// with few updates since the last factorization ends as a candidate for
+/// optimality, otherwise the basis is refactorized (at most refactorLimit
+/// times per phase) and the pricer asked again by `repick`.
+enum class NoCandidate
+{
+   END_OPTIMAL, ///< the phase ends, optimalCandidate true
+   STOP,        ///< the factorization broke down: stop the solve
+   RETRY        ///< the pricer found a candidate after a refactorization
+};
+
+template <class Rebuild, class Repick>
+NoCandidate handleNoCandidate(TvnSolver& solver, SolveState& state, double minPricerTol,
+                              int& refactorCount, const char* refactorText, Rebuild rebuild,
+                              Repick repick)
+{
+   if(solver.shift() <= solver.epsilon() && isWorkingStatus(solver.basisStatus))
+   {
+      double newTol = minPricerTol;
+      TVN_MSG_INFO2(messageStream << " --- checking feasibility and optimality\n";);
+      rebuild();
+      if(solver.pricer->tolerance() > minPricerTol && !solver.checkPrecision(newTol))
+      {
+         if(newTol < minPricerTol)
+            newTol = minPricerTol;
+         solver.pricer->setTolerance(newTol);
+         TVN_MSG_INFO2(messageStream << " --- setting pricer tolerance to "
+                                     << solver.pricer->tolerance() << std::endl;);
+      }
+      else if(solver.updateCount == 0
+              || (solver.iterationLimitCount > 0 && solver.updateCount <= 5))
+         return NoCandidate::END_OPTIMAL;
+   }
+
+   TVN_MSG_INFO3(messageStream << refactorText << std::endl;);
+   if(solver.updateCount > 0 && refactorCount < refactorLimit)
+   {
+      solver.factorizeBasis();
+      if(solver.basisStatus < 0)
+      {
+         TVN_MSG_ERROR(messageStream << "Something wrong with factorization, Basis status: "
+                                     << solver.basisStatus << std::endl;);
+         // The broken factorization is the result of the solve, never a
+         // status still RUNNING.
+         solver.storedStatus = TvnSolver::SINGULAR;
+         state.stop = true;
+         return NoCandidate::STOP;
+      }
+      if(!repick())
+         return NoCandidate::END_OPTIMAL;
+      ++refactorCount;
+      return NoCandidate::RETRY;
+   }
+   return NoCandidate::END_OPTIMAL;
+}
+
+/// The phase-end lines at full verbosity.
+void printPhaseEnd(TvnSolver& solver, const SolveState& state, const char* finished,
+                   const char* code)
+{
+   TVN_MSG_INFO3(messageStream << finished << solver.iterationCount() << ", value: "
+                               << solver.value() << ", shift: " << solver.shift()
+                               << ", epsilon: " << solver.epsilon()
+                               << ", feastol: " << solver.feastol()
+                               << ", opttol: " << solver.opttol() << std::endl;
+                 messageStream << code << (state.stop ? 1 : 0)
+                               << ", basis status: " << solver.basisStatus << " ("
+                               << static_cast<int>(solver.basisStatus) << ")"
+                               << ", solver status: " << solver.storedStatus << " ("
+                               << static_cast<int>(solver.storedStatus) << ")" << std::endl;);
+}
+
+/// Declares the LP optimal.
+void declareOptimal(TvnSolver& solver)
+{
+   solver.basisStatus = TvnBasis::OPTIMAL;
+   solver.storedStatus = TvnSolver::OPTIMAL;
+}
+
+/// Puts a number back into a violation list (flag 0 becomes 1).
+void relistViolation(OwnedIndexSet& list, GrowArray<int>& flags, int n)
+{
+   if(flags[n] == 0)
+   {
+      list.append(n);
+      flags[n] = 1;
+   }
+}
+
+/// One phase of the entering algorithm. Steps until the pricer finds no
+/// candidate, a stop test fires or the phase stalls; then either declares
+/// optimality (true) or switches to the leaving algorithm (false).
+bool runEnterPhase(TvnSolver& solver, SolveState& state)
+{
+   solver.instableEnterTest = 0.0;
+   solver.instableEnterCandidate.invalidate();
+   solver.instableEnterRetry = false;
+
+   bool optimalCandidate = false;
+   int cycleCount = 0;
+   int refactorCount = 0;
+   int stallBase = solver.iterationCount() - 1;
+   double stallShift = solver.shift();
+   double stallValue = solver.value();
+   const double minPricerTol = solver.leavetol() * 0.01;
+   solver.pricer->setTolerance(solver.leavetol());
+   setPhaseBoundTolerance(solver, state, solver.entertol());
+
+   for(;;)
+   {
+      VectorId id = solver.pricer->pickEntering();
+
+      if(!id.isValid() && solver.instableEnterCandidate.isValid() && solver.updateCount == 0)
+      {
+         TVN_MSG_INFO3(messageStream << " --- trying instable enter iteration" << std::endl;);
+         id = solver.instableEnterCandidate;
+         solver.instableEnterRetry = true;
+         // An id of the vector kind has its test value in theTest, a
+         // covector (slack) in theCoTest.
+         const bool vectorKind = (solver.representation == TvnSolver::COLUMN) == id.isColId();
+         const int n = id.isColId() ? solver.columnNumber(ColId(id))
+                                    : solver.rowNumber(RowId(id));
+         if(vectorKind)
+         {
+            solver.theTest[n] = solver.instableEnterTest;
+            if(solver.testListPricing)
+               relistViolation(solver.testViolations, solver.testViolationFlags, n);
+            if(solver.hypersparseEnter)
+               solver.testUpdateList.append(n);
+         }
+         else
+         {
+            solver.theCoTest[n] = solver.instableEnterTest;
+            if(solver.coTestListPricing)
+               relistViolation(solver.coTestViolations, solver.coTestViolationFlags, n);
+            if(solver.hypersparseEnter)
+               solver.coTestUpdateList.append(n);
+         }
+      }
+      else
+         solver.instableEnterRetry = false;
+
+      if(!id.isValid())
+      {
+         const NoCandidate next = handleNoCandidate(
+            solver, state, minPricerTol, refactorCount,
+            " --- solve(enter) triggers refactorization",
+            [&]() {
+               solver.rebuildTest();
+               solver.rebuildCoTest();
+            },
+            [&]() {
+               id = solver.pricer->pickEntering();
+               return id.isValid();
+            });
+         if(next == NoCandidate::END_OPTIMAL)
+         {
+            optimalCandidate = true;
+            break;
+         }
+         if(next == NoCandidate::STOP)
+            break;
+      }
+
+      if(solver.iterationLimitCount >= 0 && solver.iterationCount() >= solver.iterationLimitCount)
+      {
+         TVN_MSG_INFO2(messageStream << " --- maximum number of iterations ("
+                                     << solver.iterationLimitCount << ") reached" << std::endl;);
+         solver.storedStatus = TvnSolver::ABORT_ITER;
+         state.stop = true;
+         break;
+      }
+
+      solver.enter(id);
+      VectorId entered = solver.lastEnteredId;
+      solver.pricer->updateAfterEnter(entered, solver.lastPosition);
+      state.stop = solver.terminate();
+      solver.resetStepDeltas();
+
+      if(solver.lastEnteredId.isValid())
+         cycleCount = 0;
+      else if(++cycleCount > cycleLimit)
+      {
+         TVN_MSG_INFO2(messageStream << " --- abort solving due to cycling in "
+                                     << "entering algorithm" << std::endl;);
+         solver.storedStatus = TvnSolver::ABORT_CYCLING;
+         state.stop = true;
+      }
+
+      if(solver.lastPosition >= 0)
+         ++solver.enterSteps;
+
+      if((solver.iterationCount() - stallBase) % stallCheckPeriod == 0)
+      {
+         if(std::fabs(solver.value() - stallValue) <= solver.epsilon()
+            && std::fabs(solver.shift() - stallShift) <= solver.epsilon())
+         {
+            if(state.stallSwitches < stallSwitchLimit)
+            {
+               TVN_MSG_INFO3(messageStream << " --- stalling detected - trying to recover by "
+                                           << "switching to LEAVING algorithm." << std::endl;);
+               ++state.stallSwitches;
+               break;
+            }
+            TVN_MSG_INFO2(messageStream << " --- abort solving due to stalling in entering "
+                                        << "algorithm." << std::endl;);
+            solver.storedStatus = TvnSolver::ABORT_CYCLING;
+            state.stop = true;
+            break;
+         }
+         stallBase = solver.iterationCount() - 1;
+         stallShift = solver.shift();
+         stallValue = solver.value();
+      }
+
+      if(state.stop)
+         break;
+   }
+
+   printPhaseEnd(solver, state, " --- enter finished. iteration: ", "ISOLVE56 stop: ");
+
+   if(state.stop)
+      return false;
+
+   if(solver.shift() <= solver.epsilon())
+   {
+      solver.removeShifts();
+      const double v = solver.maxInfeas();
+      TVN_MSG_INFO3(messageStream << " --- maxInfeas: " << v << ", shift: " << solver.shift()
+                                  << ", entertol: " << solver.entertol() << std::endl;);
+      if(optimalCandidate && solver.entertol() >= solver.shift() + v)
+      {
+         declareOptimal(solver);
+         return true;
+      }
+   }
+
+   solver.setAlgorithmType(TvnSolver::LEAVE);
+   solver.initialize();
+   solver.pricer->changeAlgorithmType(TvnSolver::LEAVE);
+   solver.ratioTester->changeAlgorithmType(TvnSolver::LEAVE);
+   return false;
+}
+
+/// One phase of the leaving algorithm, the mirror of runEnterPhase; at its
+/// end it also watches the shift for cycling and looping.
+bool runLeavePhase(TvnSolver& solver, SolveState& state)
+{
+   solver.instableLeavePosition = -1;
+   solver.instableLeaveRetry = false;
+   solver.instableLeaveTest = 0.0;
+
+   bool optimalCandidate = false;
+   int cycleCount = 0;
+   int refactorCount = 0;
+   int stallBase = solver.iterationCount() - 1;
+   double stallShift = solver.shift();
+   double stallValue = solver.value();
+   const double minPricerTol = solver.entertol() * 0.01;
+   solver.pricer->setTolerance(solver.entertol());
+   setPhaseBoundTolerance(solver, state, solver.leavetol());
+
+   for(;;)
+   {
+      int p = solver.pricer->pickLeaving();
+
+      if(p < 0 && solver.instableLeavePosition >= 0 && solver.updateCount == 0)
+      {
+         TVN_MSG_INFO3(messageStream << " --- trying instable leave iteration" << std::endl;);
+         p = solver.instableLeavePosition;
+         solver.instableLeaveRetry = true;
+         solver.theCoTest[p] = solver.instableLeaveTest;
+         if(solver.leaveListPricing)
+         {
+            relistViolation(solver.coTestViolations, solver.coTestViolationFlags, p);
+            if(solver.hypersparseLeave)
+               solver.coTestUpdateList.append(p);
+         }
+      }
+      else
+         solver.instableLeaveRetry = false;
+
+      if(p < 0)
+      {
+         const NoCandidate next = handleNoCandidate(
+            solver, state, minPricerTol, refactorCount,
+            " --- solve(leave) triggers refactorization", [&]() { solver.rebuildLeaveTest(); },
+            [&]() {
+               p = solver.pricer->pickLeaving();
+               return p >= 0;
+            });
+         if(next == NoCandidate::END_OPTIMAL)
+         {
+            optimalCandidate = true;
+            break;
+         }
+         if(next == NoCandidate::STOP)
+            break;
+      }
+
+      if(solver.iterationLimitCount >= 0 && solver.iterationCount() >= solver.iterationLimitCount)
+      {
+         TVN_MSG_INFO2(messageStream << " --- maximum number of iterations ("
+                                     << solver.iterationLimitCount << ") reached" << std::endl;);
+         solver.storedStatus = TvnSolver::ABORT_ITER;
+         state.stop = true;
+         break;
+      }
+
+      solver.leave(p);
+      VectorId left = solver.lastLeftId;
+      solver.pricer->updateAfterLeave(solver.lastPosition, left);
+      state.stop = solver.terminate();
+      solver.resetStepDeltas();
+
+      if(solver.lastPosition >= 0)
+         cycleCount = 0;
+      else if(++cycleCount > cycleLimit)
+      {
+         TVN_MSG_INFO2(messageStream << " --- abort solving due to cycling in leaving algorithm"
+                                     << std::endl;);
+         solver.storedStatus = TvnSolver::ABORT_CYCLING;
+         state.stop = true;
+      }
+
+      if(solver.lastEnteredId.isValid())
+         ++solver.leaveSteps;
+
+      if((solver.iterationCount() - stallBase) % stallCheckPeriod == 0)
+      {
+         if(std::fabs(solver.value() - stallValue) <= solver.epsilon()
+            && std::fabs(solver.shift() - stallShift) <= solver.epsilon())
+         {
+            if(state.stallSwitches < stallSwitchLimit)
+            {
+               TVN_MSG_INFO3(messageStream << " --- stalling detected - trying to recover by "
+                                           << "switching to ENTERING algorithm." << std::endl;);
+               ++state.stallSwitches;
+               break;
+            }
+            TVN_MSG_INFO2(messageStream << " --- abort solving due to stalling in leaving "
+                                        << "algorithm" << std::endl;);
+            solver.storedStatus = TvnSolver::ABORT_CYCLING;
+            state.stop = true;
+            break;
+         }
+         stallBase = solver.iterationCount() - 1;
+         stallShift = solver.shift();
+         stallValue = solver.value();
+      }
+
+      if(state.stop)
+         break;
+   }
+
+   printPhaseEnd(solver, state, " --- leave finished. iteration: ", "ISOLVE57 stop: ");
+
+   if(state.stop)
+      return false;
+
+   // A shift that stops decreasing over many phase ends means the two
+   // algorithms hand the same infeasibility back and forth.
+   if(solver.shift() < state.bestShift)
+   {
+      state.bestShift = solver.shift();
+      state.shiftStallCount = 0;
+   }
+   else
+      ++state.shiftStallCount;
+   if(state.shiftStallCount > cycleLimit)
+   {
+      solver.storedStatus = TvnSolver::ABORT_CYCLING;
+      throw TvnStatusException("XSOLVE13 Abort solving due to cycling");
+   }
+   TVN_MSG_INFO3(messageStream << " --- maxInfeas: " << solver.maxInfeas()
+                               << ", shift: " << solver.shift()
+                               << ", leavetol: " << solver.leavetol()
+                               << ", cycle count: " << state.shiftStallCount << std::endl;);
+
+   if(solver.shift() <= solver.epsilon())
+   {
+      state.shiftStallCount = 0;
+      solver.removeShifts();
+      const double v = solver.maxInfeas();
+      TVN_MSG_INFO3(messageStream << " --- maxInfeas: " << v << ", shift: " << solver.shift()
+                                  << ", leavetol: " << solver.leavetol() << std::endl;);
+      if(state.loopCount > 2)
+      {
+         solver.storedStatus = TvnSolver::ABORT_CYCLING;
+         throw TvnStatusException("XSOLVE14 Abort solving due to looping");
+      }
+      if(optimalCandidate && solver.leavetol() >= v + solver.shift())
+      {
+         declareOptimal(solver);
+         return true;
+      }
+      ++state.loopCount;
+   }
+
+   solver.setAlgorithmType(TvnSolver::ENTER);
+   solver.initialize();
+   solver.pricer->changeAlgorithmType(TvnSolver::ENTER);
+   solver.ratioTester->changeAlgorithmType(TvnSolver::ENTER);
+   return false;
+}
+
+/// The progress display: the header every 30 lines, one line every
+/// displayFrequency iterations: algorithm, seconds of this solve, iterations,
+/// factorizations, shift and objective value (with the LP's offset). The
+/// formats stay set on the stream.
+void writeProgress(TvnSolver& solver, int iterations)
+{
+   if(iterations % (30 * solver.displayFrequency) == 0)
+      messageStream << "type |   time |   iters | facts |  shift   |    value\n";
+   if(iterations % solver.displayFrequency != 0)
+      return;
+   messageStream << (solver.algorithmType == TvnSolver::LEAVE ? "  L  |" : "  E  |")
+                 << std::fixed << std::setprecision(1) << std::setw(7)
+                 << solver.timer->elapsedSeconds() << " |" << std::setw(8) << iterations << " | "
+                 << std::setw(5) << solver.linearSolver->factorizationCount() << " | "
+                 << std::scientific << std::setprecision(2) << solver.shift() << " | "
+                 << std::setprecision(8) << solver.value() + solver.objectiveOffset()
+                 << std::endl;
+}
+
+} // namespace
+
+// The simplex method: checks the loaded parts, initializes, then alternates
+// entering and leaving phases until optimality or a stop. A singular basis
+// inside the loop is recovered once per call: the basis of the phase's start
+// is reloaded and the phase's tolerance tightened a hundredfold (restored at
+// the end). Exceptions leaving the loop are raised again as TvnException
+// with the same text.
+TvnSolver::SolverStatus TvnSolver::solve()
+{
+   if(rowCount() == 0 && columnCount() == 0)
+   {
+      storedStatus = NO_PROBLEM;
+      throw TvnStatusException("XSOLVE01 No Problem loaded");
+   }
+   if(linearSolver == nullptr)
+   {
+      storedStatus = NO_SOLVER;
+      throw TvnStatusException("XSOLVE02 No Solver loaded");
+   }
+   if(pricer == nullptr)
+   {
+      storedStatus = NO_PRICER;
+      throw TvnStatusException("XSOLVE03 No Pricer loaded");
+   }
+   if(ratioTester == nullptr)
+   {
+      storedStatus = NO_RATIOTESTER;
+      throw TvnStatusException("XSOLVE04 No RatioTester loaded");
+   }
+
+   timer->clearTiming();
+   timer->startTiming();
+   degenerateStepCount = 0;
+   exchangeCount = 0;
+
+   if(!vectorsInitialized)
+   {
+      if(starter != nullptr)
+         starter->buildCrashBasis(*this);
+      try
+      {
+         initialize();
+      }
+      catch(const TvnStatusException& failure)
+      {
+         if(basisStatus != TvnBasis::SINGULAR)
+            throw;
+         // A singular starting basis is a result of the solve, not an
+         // error without a text.
+         TVN_MSG_WARNING(messageStream << singularStartText << std::endl;);
+         vectorsInitialized = false;
+      }
+      if(!vectorsInitialized)
+      {
+         accumulatedSolveTime += timer->stopTiming();
+         storedStatus = basisStatus == TvnBasis::SINGULAR ? SINGULAR : UNKNOWN;
+         return solverStatus();
+      }
+   }
+
+   if(!vectorsLoaded)
+      attachLP(this);
+
+   pricer->changeAlgorithmType(algorithmType);
+   ratioTester->changeAlgorithmType(algorithmType);
+
+   TVN_MSG_INFO3(messageStream << "starting value = " << value() << std::endl;
+                 messageStream << "starting shift = " << shift() << std::endl;);
+
+   if(basisStatus == TvnBasis::OPTIMAL)
+   {
+      if(storedStatus == OPTIMAL)
+         storedStatus = UNKNOWN;
+      basisStatus = TvnBasis::REGULAR;
+   }
+
+   storedStatus = RUNNING;
+   SolveState state;
+   state.recoveryAlgorithm = algorithmType;
+   state.stop = terminate();
+   leaveSteps = 0;
+   enterSteps = 0;
+   primalIterations = 0;
+   stepFlips = 0;
+   totalFlips = 0;
+
+   BasisDescriptor savedDescriptor(descriptor);
+   bool optimal = false;
+   while(!state.stop && !optimal)
+   {
+      try
+      {
+         while(!state.stop && !optimal)
+         {
+            savedDescriptor = descriptor;
+            extraSolveResult1 = nullptr;
+            extraSolveResult2 = nullptr;
+            extraCoSolveResult1 = nullptr;
+            extraCoSolveResult2 = nullptr;
+            optimal = algorithmType == ENTER ? runEnterPhase(*this, state)
+                                             : runLeavePhase(*this, state);
+         }
+      }
+      catch(const TvnException& failure)
+      {
+         if(storedStatus != SINGULAR || state.recoveryDone)
+         {
+            if(state.recoveryDone)
+               loosenRecoveryTolerance(*this, state);
+            accumulatedSolveTime += timer->stopTiming();
+            throw TvnException(failure.message());
+         }
+
+         state.recoveryAlgorithm = algorithmType;
+         double& tightened = recoveryTolerance(*this, state);
+         tightened *= 0.01;
+         TVN_MSG_INFO2(messageStream << " --- basis singular: reloading basis and solving with "
+                                     << "tighter ratio test tolerance " << tightened
+                                     << std::endl;);
+         const int iterations = iterationCount();
+         try
+         {
+            loadBasisDescriptor(savedDescriptor);
+            exchangeCount = iterations;
+            initialize();
+            ratioTester->changeAlgorithmType(algorithmType);
+         }
+         catch(const TvnException& again)
+         {
+            TVN_MSG_INFO2(messageStream << " --- reloaded basis singular, resetting original "
+                                        << "tolerances" << std::endl;);
+            tightened *= 100.0;
+            ratioTester->changeAlgorithmType(algorithmType);
+            accumulatedSolveTime += timer->stopTiming();
+            if(basisStatus == TvnBasis::SINGULAR)
+               storedStatus = SINGULAR;
+            const std::string text = again.message();
+            throw TvnException(text.empty() ? std::string(singularStartText) : text);
+         }
+         storedStatus = RUNNING;
+         degenerateStepCount = 0;
+         leaveSteps = 0;
+         enterSteps = 0;
+         state.recoveryDone = true;
+         state.stop = false;
+         state.stallSwitches = 0;
+      }
+   }
+
+   if(state.recoveryDone)
+      loosenRecoveryTolerance(*this, state);
+
+   accumulatedSolveTime += timer->stopTiming();
+
+   if(storedStatus == RUNNING)
+   {
+      storedStatus = ERROR;
+      throw TvnStatusException("XSOLVE05 Status is still RUNNING when it shouldn't be");
+   }
+
+   TVN_MSG_INFO3(
+      messageStream << "Finished solving (status=" << solverStatus()
+                    << ", iters=" << iterationCount() << ", leave=" << leaveSteps
+                    << ", enter=" << enterSteps << ", flips=" << totalFlips;
+      if(solverStatus() == OPTIMAL) messageStream << ", objValue=" << value();
+      messageStream << ")" << std::endl;);
+
+   primalIterations = representation == COLUMN ? enterSteps : leaveSteps;
+   return solverStatus();
+}
+
+// After every step: the progress line, the periodic recomputation of the
+// vectors from scratch (against drift of the updates) and the stop tests.
+// True means stop; the stored status then tells why (UNKNOWN: the basis
+// status carries the result).
+bool TvnSolver::terminate()
+{
+   const int iterations = iterationCount();
+
+   // A display frequency below 1 shows no progress lines (and divides nothing).
+   if(verbosity >= LEVEL_NORMAL && displayFrequency > 0)
+   {
+      TVN_MSG_INFO1(writeProgress(*this, iterations););
+   }
+
+   const int period = covectorCount() > 1000 ? covectorCount() : 1000;
+   if(iterations > 10 && iterations % period == 0)
+   {
+      if(algorithmType == ENTER)
+         rebuildCoPvecRhsEnter();
+      else
+         rebuildCoPvecRhsLeave();
+      rebuildFrhs();
+      if(updateCount >= 2)
+      {
+         TVN_MSG_INFO3(messageStream << " --- terminate triggers refactorization" << std::endl;);
+         factorizeBasis();
+      }
+      solveTransposedDense(*CoPvec, *CoPvecRhs);
+      if(!isFactorized)
+         TvnBasis::factorizeBasis();
+      linearSolver->solveDense(*Fvec, *Frhs);
+      if(pricingMode == PRICE_ALL)
+      {
+         rebuildPvec();
+         if(algorithmType == ENTER)
+            rebuildTest();
+      }
+      if(shift() > 0.0)
+         removeShifts();
+   }
+
+   if(!isWorkingStatus(basisStatus))
+   {
+      storedStatus = UNKNOWN;
+      return true;
+   }
+
+   if(checkTimeLimit(false))
+   {
+      TVN_MSG_INFO2(messageStream << " --- timelimit (" << timeLimitSeconds << ") reached"
+                                  << std::endl;);
+      storedStatus = ABORT_TIME;
+      return true;
+   }
+
+   // The objective limit stops the dual simplex (whose value bounds the
+   // optimum) once it is dual feasible and passed the limit.
+   if(objectiveLimitValue < infinity && static_cast<int>(algorithmType) * representation > 0
+      && shift() < epsilon() && opttol() >= maxInfeas() + shift())
+   {
+      const double s = static_cast<double>(sense());
+      if(s * objectiveLimitValue >= s * value())
+      {
+         TVN_MSG_INFO2(messageStream << " --- objective value limit (" << objectiveLimitValue
+                                     << ") reached" << std::endl;);
+         storedStatus = ABORT_VALUE;
+         return true;
+      }
+   }
+
+   return false;
+}
+
+// The time-limit test. The timer is read on every call for the first 200
+// calls; afterwards 32 calls are skipped at a time while 1% of the remaining
+// time still holds at least 32 average steps.
+bool TvnSolver::checkTimeLimit(bool force)
+{
+   ++timeCheckCalls;
+   if(timeLimitSeconds < 0.0 || timeLimitSeconds >= infinity)
+      return false;
+   if(!force && timeCheckCalls >= 200 && timeCheckSkip > 0)
+   {
+      --timeCheckSkip;
+      return false;
+   }
+   const double t = timer->elapsedSeconds();
+   if(t >= timeLimitSeconds)
+      return true;
+   const double averageStep = (t + accumulatedSolveTime) / timeCheckCalls + 1e-6;
+   timeCheckSkip = (timeLimitSeconds - t) * 0.01 / averageStep >= 32.0 ? 32 : 0;
+   return false;
+}
+
+void TvnSolver::resetTimeCheck()
+{
+   timeCheckSkip = 0;
+   timeCheckCalls = 0;
+   accumulatedSolveTime = 0.0;
+}
+
+// Accepts the end of a phase when the largest reduced-cost violation is
+// below opttol() and the largest bound and constraint violations below
+// feastol(). Otherwise proposes a pricer tolerance ten times smaller.
+bool TvnSolver::checkPrecision(double& newPricerTolerance)
+{
+   double maxRedCost = 0.0, sumRedCost = 0.0;
+   double maxBounds = 0.0, sumBounds = 0.0;
+   double maxConst = 0.0, sumConst = 0.0;
+   reducedCostViolation(maxRedCost, sumRedCost);
+   boundViolation(maxBounds, sumBounds);
+   constraintViolation(maxConst, sumConst);
+
+   if(maxRedCost < opttol() && maxBounds < feastol() && maxConst < feastol())
+      return true;
+
+   newPricerTolerance = pricer->tolerance() / 10.0;
+   TVN_MSG_INFO3(messageStream << "Precision not reached: Pricer tolerance = "
+                               << pricer->tolerance() << " new tolerance = " << newPricerTolerance
+                               << std::endl;
+                 messageStream << " maxViolRedCost= " << maxRedCost
+                               << " maxViolBounds= " << maxBounds << " maxViolConst= " << maxConst
+                               << std::endl;
+                 messageStream << " sumViolRedCost= " << sumRedCost
+                               << " sumViolBounds= " << sumBounds << " sumViolConst= " << sumConst
+                               << std::endl;);
+   return false;
+}
+
+namespace
+{
+
+/// Euclidean norm of a dense vector.
+double euclideanNorm(const DenseVectorView<double>& v)
+{
+   double sum = 0.0;
+   for(int i = 0; i < v.dim(); ++i)
+      sum += v[i] * v[i];
+   return std::sqrt(sum);
+}
+
+} // namespace
+
+// Self-test of the working vectors, changing no member:
+//   ||CoPvec^T B - CoPvecRhs^T||_2 <= leavetol() and ||B Fvec - Frhs||_2 <= entertol(),
+// where a failed test also reports the residual of a fresh solve (and for
+// CoPvec of one refinement step on top of it); in ENTER no basic entry of
+// theCoTest or theTest may lie below -leavetol().
+void TvnSolver::testVecs()
+{
+   const int dim = covectorCount();
+
+   DenseVector<double> residual(*CoPvec);
+   vectorTimesBasis(residual);
+   residual -= *CoPvecRhs;
+   double error = euclideanNorm(residual);
+   if(error > leavetol())
+   {
+      TVN_MSG_INFO3(messageStream << "ISOLVE93 " << iterationCount() << ":\tcoP error = \t"
+                                  << error << std::endl;);
+      DenseVector<double> fresh(dim);
+      solveTransposedDense(fresh, *CoPvecRhs);
+      residual = fresh;
+      vectorTimesBasis(residual);
+      residual -= *CoPvecRhs;
+      TVN_MSG_INFO3(messageStream << "ISOLVE94\t\t" << euclideanNorm(residual) << std::endl;);
+      // One refinement step: fresh += B^-T (CoPvecRhs - fresh^T B).
+      residual *= -1.0;
+      DenseVector<double> correction(dim);
+      solveTransposedDense(correction, residual);
+      fresh += correction;
+      residual = fresh;
+      vectorTimesBasis(residual);
+      residual -= *CoPvecRhs;
+      TVN_MSG_INFO3(messageStream << "ISOLVE95\t\t" << euclideanNorm(residual) << std::endl;);
+   }
+
+   residual = *Fvec;
+   basisTimesVector(residual);
+   residual -= *Frhs;
+   error = euclideanNorm(residual);
+   if(error > entertol())
+   {
+      TVN_MSG_INFO3(messageStream << "ISOLVE96 " << iterationCount() << ":\t  F error = \t"
+                                  << error << std::endl;);
+      DenseVector<double> fresh(dim);
+      if(!isFactorized)
+         TvnBasis::factorizeBasis();
+      linearSolver->solveDense(fresh, *Frhs);
+      residual = fresh;
+      basisTimesVector(residual);
+      residual -= *Frhs;
+      TVN_MSG_INFO3(messageStream << "ISOLVE97\t\t" << euclideanNorm(residual) << std::endl;);
+   }
+
+   if(algorithmType != ENTER)
+      return;
+   const GrowArray<int>& coStatuses = *descriptor.coRepStatuses;
+   for(int i = 0; i < dim; ++i)
+   {
+      if(theCoTest[i] < -leavetol() && coStatuses[i] * representation > 0)
+      {
+         TVN_MSG_ERROR(messageStream << "ESOLVE98 testVecs: theCoTest: this shalt not be!"
+                                     << std::endl
+                                     << "  i=" << i << ", theCoTest[i]=" << theCoTest[i]
+                                     << ", leavetol()=" << leavetol() << std::endl;);
+      }
+   }
+   const GrowArray<int>& statuses = *descriptor.repStatuses;
+   for(int i = 0; i < vectorCount(); ++i)
+   {
+      if(theTest[i] < -leavetol() && statuses[i] * representation > 0)
+      {
+         TVN_MSG_ERROR(messageStream << "ESOLVE99 testVecs: theTest: this shalt not be!"
+                                     << std::endl
+                                     << "  i=" << i << ", theTest[i]=" << theTest[i]
+                                     << ", leavetol()=" << leavetol() << std::endl;);
+      }
+   }
+}
+
+} // namespace tarven

@@ -475,6 +475,50 @@ TEST(DevexShortList, UpdatesFromTheLastStepUntilTheNextFactorization)
    EXPECT_EQ(f.pricer.pickLeaving(), 4);
 }
 
+TEST(DevexShortList, EnteringUpdateDropsStaleUpdatesAndKeepsUnlistedSidesDense)
+{
+   TvnSolver s(TvnSolver::ENTER, TvnSolver::COLUMN);
+   prepareHandSetSolver(s, 6, 8);
+   s.hypersparseEnter = true;
+   s.testListPricing = true; // the covector side has no list: dense scans
+   TvnDevexPR pricer;
+   startDevex(pricer, s, 1e-6);
+   for(int i = 0; i < pricer.weights.dim(); ++i)
+      pricer.weights[i] = 1.0;
+   s.theTest[1] = -3.0; // 9
+   s.theTest[4] = -5.0; // 25
+   s.theTest[6] = -2.0; // 4
+   listViolations(s.testViolations, s.testViolationFlags, {1, 4, 6});
+   ASSERT_EQ(pricer.pickEntering().index, s.vectorIdAt(4).index);
+   ASSERT_EQ(sorted(listed(pricer.testShortList)), std::vector<int>({1, 4}));
+
+   // One update later: vector 6 (flag 1) is no longer violated and leaves
+   // the lists' flags; vector 7 (flag 1) scores 36 > 9 and wins; the
+   // covector side, scanned densely, finds covector 2 with 4 / 2 = 2 < 0.8 x 36.
+   s.updateCount = 1;
+   s.theTest[4] = 0.0;
+   s.theTest[6] = 0.0;
+   s.theTest[7] = -6.0;
+   s.testViolations.append(7);
+   s.testViolationFlags[7] = 1;
+   for(int i : {6, 7})
+      s.testUpdateList.append(i);
+   s.theCoTest[2] = -2.0;
+   const VectorId id = pricer.pickEntering();
+   EXPECT_EQ(id.index, s.vectorIdAt(7).index);
+   EXPECT_TRUE(id.isColId());
+   EXPECT_EQ(s.testViolationFlags[6], 0);
+   EXPECT_EQ(s.testViolationFlags[4], 0);
+   EXPECT_EQ(s.testViolationFlags[7], 2);
+   EXPECT_EQ(sorted(listed(pricer.testShortList)), std::vector<int>({1, 7}));
+   EXPECT_EQ(pricer.lastWeight, 1.0);
+
+   // A strong covector violation wins through the dense covector scan.
+   s.theCoTest[3] = -100.0;
+   EXPECT_EQ(pricer.pickEntering().index, s.covectorIdAt(3).index);
+   EXPECT_EQ(pricer.lastWeight, 2.0);
+}
+
 TEST(DevexWeights, LeavingUpdateFollowsTheExchangedRow)
 {
    TvnSolver s(TvnSolver::LEAVE, TvnSolver::COLUMN);

@@ -1,0 +1,607 @@
+// The textbook and the fast ratio test on hand-set deltas, values and
+// bounds: the blocking entry and the step, ties in list order, relaxed and
+// infinite bounds, basic candidates, the fast test's adaptive tolerances, its
+// second pass, its bound shifts, and its refusals, which never read as
+// "nothing blocks".
+
+#include <gtest/gtest.h>
+
+#include <vector>
+
+#include "simplex/ratiotesters/default_rt.h"
+#include "simplex/ratiotesters/fast_rt.h"
+#include "tests/simplex/strategy_test_support.h"
+
+namespace tarven
+{
+namespace
+{
+
+using namespace testing_support;
+
+constexpr int ROWS = 4;
+constexpr int COLS = 6;
+constexpr double D = 1e-6; // the testers' bound tolerance
+
+/// One moving entry: its number, delta entry, value and bounds.
+struct Entry
+{
+   int i;
+   double x;
+   double v;
+   double lo;
+   double up;
+};
+
+/// Fvec's delta holds exactly `entries`, listed in the given order, with
+/// their values in Fvec and their bounds in LBbound / UBbound.
+void setBasicEntries(TvnSolver& s, const std::vector<Entry>& entries)
+{
+   s.Fvec->delta.clear();
+   for(const Entry& e : entries)
+   {
+      s.Fvec->delta.setEntry(e.i, e.x);
+      (*s.Fvec)[e.i] = e.v;
+      s.LBbound[e.i] = e.lo;
+      s.UBbound[e.i] = e.up;
+   }
+}
+
+/// The same for the pricing vectors: `vectors` into Pvec with Lbound /
+/// Ubound, `covectors` into CoPvec with CoLbound / CoUbound.
+void setPricingEntries(TvnSolver& s, const std::vector<Entry>& vectors,
+                       const std::vector<Entry>& covectors)
+{
+   s.Pvec->delta.clear();
+   s.CoPvec->delta.clear();
+   for(const Entry& e : vectors)
+   {
+      s.Pvec->delta.setEntry(e.i, e.x);
+      (*s.Pvec)[e.i] = e.v;
+      (*s.Lbound)[e.i] = e.lo;
+      (*s.Ubound)[e.i] = e.up;
+   }
+   for(const Entry& e : covectors)
+   {
+      s.CoPvec->delta.setEntry(e.i, e.x);
+      (*s.CoPvec)[e.i] = e.v;
+      (*s.CoLbound)[e.i] = e.lo;
+      (*s.CoUbound)[e.i] = e.up;
+   }
+}
+
+/// Covector i (a row in COLUMN) made nonbasic, so that it may enter.
+void makeCovectorNonbasic(TvnSolver& s, int i)
+{
+   ASSERT_EQ(s.representation, TvnSolver::COLUMN);
+   s.descriptor.rowStatuses[i] = BasisDescriptor::NONBASIC_ON_LOWER;
+}
+
+void expectId(const VectorId& id, const VectorId& expected, const char* what)
+{
+   EXPECT_EQ(id.info, expected.info) << what;
+   EXPECT_EQ(id.index, expected.index) << what;
+}
+
+// ---------------------------------------------------------------------------
+// Textbook ratio test
+// ---------------------------------------------------------------------------
+
+struct LeaveCase
+{
+   const char* what;
+   std::vector<Entry> entries;
+   double val;
+   int expected;
+   double expectedVal;
+};
+
+TEST(TextbookPickLeaving, TheFirstEntryToItsRelaxedBoundLeavesAtItsExactBound)
+{
+   const std::vector<LeaveCase> cases = {
+      {"empty delta", {}, 5.0, -1, 5.0},
+      {"the smallest relaxed ratio; step to the unrelaxed bound",
+       {{0, 1.0, 0.0, -INF, 4.0}, {2, -2.0, 1.0, -1.0, INF}}, 10.0, 2, 1.0},
+      {"equal ratios: the first listed wins",
+       {{1, 1.0, 0.0, -INF, 2.0}, {3, 1.0, 1.0, -INF, 3.0}}, 10.0, 1, 2.0},
+      {"equal ratios in the other list order",
+       {{3, 1.0, 1.0, -INF, 3.0}, {1, 1.0, 0.0, -INF, 2.0}}, 10.0, 3, 2.0},
+      {"already beyond the bound it moves to: step 0",
+       {{0, 1.0, 5.0, 0.0, 4.0}, {1, 1.0, 0.0, 0.0, 4.0}}, 10.0, 0, 0.0},
+      {"sitting on the bound it moves to: step 0", {{2, -3.0, -1.0, -1.0, 2.0}}, 10.0, 2, 0.0},
+      {"infinite bounds never block", {{0, 1.0, 0.0, -INF, INF}, {1, -1.0, 0.0, -INF, 3.0}},
+       10.0, -1, 10.0},
+      {"a step shorter than every ratio", {{0, 1.0, 0.0, 0.0, 4.0}}, 0.5, -1, 0.5},
+      {"negative step: the largest ratio",
+       {{0, 1.0, 0.0, -3.0, INF}, {1, -1.0, 0.0, -INF, 2.0}}, -10.0, 1, -2.0},
+      {"negative step: beyond the lower bound gives 0", {{1, 2.0, -1.0, 0.0, 5.0}}, -10.0, 1,
+       0.0},
+   };
+   for(const LeaveCase& c : cases)
+   {
+      TvnSolver s(TvnSolver::ENTER, TvnSolver::COLUMN);
+      prepareHandSetSolver(s, ROWS, COLS);
+      TvnDefaultRT tester;
+      tester.attachSolver(&s);
+      setBasicEntries(s, c.entries);
+      double val = c.val;
+      EXPECT_EQ(tester.pickLeaving(val, -1.0), c.expected) << c.what;
+      EXPECT_DOUBLE_EQ(val, c.expectedVal) << c.what;
+   }
+}
+
+TEST(TextbookPickLeaving, AnInvalidIndexListIsRebuiltFirst)
+{
+   TvnSolver s(TvnSolver::ENTER, TvnSolver::ROW);
+   prepareHandSetSolver(s, ROWS, COLS);
+   TvnDefaultRT tester;
+   tester.attachSolver(&s);
+   SemiSparseVector<double>& u = s.Fvec->delta;
+   u[4] = 2.0;
+   (*s.Fvec)[4] = 1.0;
+   s.UBbound[4] = 3.0;
+   u.setIndexValid(false);
+   double val = 100.0;
+   EXPECT_EQ(tester.pickLeaving(val, -1.0), 4);
+   EXPECT_DOUBLE_EQ(val, 1.0);
+   EXPECT_TRUE(u.isIndexValid());
+}
+
+TEST(TextbookPickEntering, VectorsWinTiesAndBasicCandidatesAreDropped)
+{
+   struct Case
+   {
+      const char* what;
+      std::vector<Entry> vectors;
+      std::vector<Entry> covectors;
+      double val;
+      int vector;   // expected vector, or -1
+      int covector; // expected covector, or -1
+      double expectedVal;
+   };
+   // Row 1 is made nonbasic; row 0 stays basic (slack basis); column 5 is made basic.
+   const std::vector<Case> cases = {
+      {"empty deltas", {}, {}, INF, -1, -1, INF},
+      {"equal ratios: the vector", {{2, 1.0, 0.0, -INF, 3.0}}, {{1, 1.0, 0.0, -INF, 3.0}}, INF,
+       2, -1, 3.0},
+      {"a strictly better covector", {{2, 1.0, 0.0, -INF, 3.0}}, {{1, 1.0, 0.0, -INF, 2.0}}, INF,
+       -1, 1, 2.0},
+      {"a basic covector is dropped", {{2, 1.0, 0.0, -INF, 3.0}}, {{0, 1.0, 0.0, -INF, 1.0}},
+       INF, 2, -1, 3.0},
+      {"a basic vector is dropped", {{5, 1.0, 0.0, -INF, 0.5}, {3, -1.0, 4.0, 2.0, INF}}, {}, INF,
+       3, -1, 2.0},
+      {"only basic candidates", {{5, 1.0, 0.0, -INF, 0.5}}, {{0, 1.0, 0.0, -INF, 1.0}}, INF, -1,
+       -1, INF},
+      {"negative step", {{2, -1.0, 0.0, -INF, 2.0}, {4, 1.0, 1.0, -3.0, INF}}, {}, -INF, 2, -1,
+       -2.0},
+      {"no clamp to 0 beyond a bound", {{2, 1.0, 5.0, -INF, 3.0}}, {}, INF, 2, -1, -2.0},
+   };
+   for(const Case& c : cases)
+   {
+      TvnSolver s(TvnSolver::LEAVE, TvnSolver::COLUMN);
+      prepareHandSetSolver(s, ROWS, COLS);
+      makeCovectorNonbasic(s, 1);
+      s.descriptor.colStatuses[5] = BasisDescriptor::BASIC_LOWER_ONLY;
+      TvnDefaultRT tester;
+      tester.attachSolver(&s);
+      setPricingEntries(s, c.vectors, c.covectors);
+      double val = c.val;
+      const VectorId id = tester.pickEntering(val, 0);
+      if(c.vector >= 0)
+         expectId(id, s.vectorIdAt(c.vector), c.what);
+      else if(c.covector >= 0)
+         expectId(id, s.covectorIdAt(c.covector), c.what);
+      else
+         EXPECT_FALSE(id.isValid()) << c.what;
+      EXPECT_DOUBLE_EQ(val, c.expectedVal) << c.what;
+   }
+}
+
+TEST(TextbookPickEntering, DroppedBasicEntriesLeaveTheDelta)
+{
+   TvnSolver s(TvnSolver::LEAVE, TvnSolver::COLUMN);
+   prepareHandSetSolver(s, ROWS, COLS);
+   TvnDefaultRT tester;
+   tester.attachSolver(&s);
+   // Rows 0 and 2 are basic and block first; column 4 enters.
+   setPricingEntries(s, {{4, 2.0, 0.0, -INF, 6.0}},
+                     {{0, 1.0, 0.0, -INF, 1.0}, {2, -1.0, 0.0, -1.5, INF}});
+   double val = INF;
+   expectId(tester.pickEntering(val, 1), s.vectorIdAt(4), "column 4");
+   EXPECT_DOUBLE_EQ(val, 3.0);
+   EXPECT_EQ(s.CoPvec->delta.size(), 0);
+   EXPECT_EQ(s.CoPvec->delta[0], 0.0);
+   EXPECT_EQ(s.CoPvec->delta[2], 0.0);
+}
+
+TEST(TextbookRatioTester, DuplicateCopiesTheSettings)
+{
+   TvnSolver s(TvnSolver::ENTER, TvnSolver::COLUMN);
+   prepareHandSetSolver(s, ROWS, COLS);
+   TvnDefaultRT tester;
+   EXPECT_STREQ(tester.strategyName(), "Default");
+   EXPECT_EQ(tester.boundTolerance(), D);
+   tester.attachSolver(&s);
+   tester.setBoundTolerance(0.0);
+   EXPECT_EQ(tester.boundTolerance(), 1e-16);
+   tester.setBoundTolerance(2e-7);
+   TvnRatioTester* copy = tester.duplicate();
+   EXPECT_NE(dynamic_cast<TvnDefaultRT*>(copy), nullptr);
+   EXPECT_EQ(copy->attachedSolver(), &s);
+   EXPECT_EQ(copy->boundTolerance(), 2e-7);
+   EXPECT_STREQ(copy->strategyName(), "Default");
+   delete copy;
+}
+
+// ---------------------------------------------------------------------------
+// Fast ratio test: tolerances
+// ---------------------------------------------------------------------------
+
+TEST(FastTolerances, AttachResetsAndRelaxationWidens)
+{
+   TvnSolver s(TvnSolver::LEAVE, TvnSolver::COLUMN);
+   prepareHandSetSolver(s, ROWS, COLS);
+   TvnFastRT tester;
+   EXPECT_STREQ(tester.strategyName(), "Fast");
+   EXPECT_FALSE(tester.scanningCovectors);
+   tester.attachSolver(&s);
+   EXPECT_EQ(tester.type, TvnSolver::LEAVE);
+   EXPECT_EQ(tester.minStability, 1e-5);
+   EXPECT_EQ(tester.currentDelta, tester.delta);
+   EXPECT_EQ(tester.boundTolerance(), tester.currentDelta);
+
+   tester.relaxTolerances();
+   tester.relaxTolerances();
+   EXPECT_DOUBLE_EQ(tester.boundTolerance(), D + 6e-5);
+   EXPECT_DOUBLE_EQ(tester.minStability, 1e-5 * 0.95 * 0.95);
+   EXPECT_EQ(tester.delta, D);
+
+   tester.changeAlgorithmType(TvnSolver::ENTER);
+   EXPECT_EQ(tester.type, TvnSolver::ENTER);
+   EXPECT_EQ(tester.minStability, 1e-5);
+   EXPECT_EQ(tester.boundTolerance(), D);
+
+   for(double d : {0.0, -1.0, 1e-17})
+   {
+      tester.setBoundTolerance(d);
+      EXPECT_EQ(tester.delta, 1e-16) << d;
+      EXPECT_EQ(tester.boundTolerance(), 1e-16) << d;
+   }
+   tester.relaxTolerances();
+   tester.setBoundTolerance(3e-6);
+   EXPECT_EQ(tester.boundTolerance(), 3e-6);
+}
+
+TEST(FastTolerances, TighteningStepsBackTowardsTheStartValues)
+{
+   struct Case
+   {
+      double currentDelta;
+      double minStability;
+      double expectedDelta;
+      double expectedStability;
+   };
+   const std::vector<Case> cases = {
+      {1.5e-4, 1e-5, 1.5e-4 - 1e-5 - 2e-5, 1e-5},
+      {5e-5, 1e-5, 5e-5 - 1e-5, 1e-5},
+      {D + 1e-5 - 1e-9, 1e-5, D + 1e-5 - 1e-9, 1e-5},
+      {D, 9e-6, D, 9e-6 / 0.9},
+      {D, 5e-7, D, 5e-7 / 0.9 / 0.9},
+      {D, 2e-5, D, 2e-5},
+   };
+   for(const Case& c : cases)
+   {
+      TvnFastRT tester;
+      tester.currentDelta = c.currentDelta;
+      tester.minStability = c.minStability;
+      tester.tightenTolerances();
+      EXPECT_DOUBLE_EQ(tester.currentDelta, c.expectedDelta) << c.currentDelta;
+      EXPECT_DOUBLE_EQ(tester.minStability, c.expectedStability) << c.minStability;
+   }
+   TvnFastRT tester;
+   EXPECT_EQ(tester.minStabilityFor(999.0), tester.minStability);
+   EXPECT_DOUBLE_EQ(tester.minStabilityFor(5000.0), 5.0 * tester.minStability);
+}
+
+// ---------------------------------------------------------------------------
+// Fast ratio test: pickLeaving
+// ---------------------------------------------------------------------------
+
+struct FastLeaveFixture
+{
+   TvnSolver s{TvnSolver::ENTER, TvnSolver::COLUMN};
+   TvnFastRT tester;
+   FastLeaveFixture()
+   {
+      prepareHandSetSolver(s, ROWS, COLS);
+      tester.attachSolver(&s);
+      s.totalShift = 0.0;
+   }
+};
+
+TEST(FastPickLeaving, AcceptedStepsShiftBoundsThatWouldBeCrossedBackwards)
+{
+   struct Case
+   {
+      const char* what;
+      std::vector<Entry> entries;
+      double val;
+      int expected;
+      double expectedVal;
+      double shift;          // expected growth of totalShift
+      double lower, upper;   // expected bounds of the chosen position afterwards
+   };
+   const std::vector<Case> cases = {
+      {"a stable pivot: the exact step", {{0, 1.0, 0.0, -INF, 2.0}, {2, 1.0, 0.0, -INF, 3.0}},
+       10.0, 0, 2.0, 0.0, -INF, 2.0},
+      {"beyond the upper bound and moving up: step 0, bound onto the value",
+       {{1, 1.0, 5.0, 0.0, 4.0}}, 10.0, 1, 0.0, 1.0, 0.0, 5.0},
+      {"negative step below the lower bound and moving down",
+       {{3, 2.0, -1.0, 0.0, 4.0}}, -10.0, 3, 0.0, 1.0, -1.0, 4.0},
+      {"equal bounds: step 0, both onto the value", {{2, 1.0, 0.5, 1.0, 1.0}}, 10.0, 2, 0.0, 0.0,
+       0.5, 0.5},
+      {"crossed bounds: step 0, both onto the value", {{2, 1.0, 0.5, 2.0, 1.0}}, 10.0, 2, 0.0,
+       1.0, 0.5, 0.5},
+      {"negative step, crossed bounds", {{0, -1.0, 0.5, 2.0, 1.0}}, -10.0, 0, 0.0, 1.5, 0.5,
+       0.5},
+   };
+   for(const Case& c : cases)
+   {
+      FastLeaveFixture f;
+      setBasicEntries(f.s, c.entries);
+      double val = c.val;
+      const int leave = f.tester.pickLeaving(val, -1.0);
+      ASSERT_EQ(leave, c.expected) << c.what;
+      EXPECT_DOUBLE_EQ(val, c.expectedVal) << c.what;
+      EXPECT_DOUBLE_EQ(f.s.totalShift, c.shift) << c.what;
+      EXPECT_EQ(f.s.LBbound[leave], c.lower) << c.what;
+      EXPECT_EQ(f.s.UBbound[leave], c.upper) << c.what;
+   }
+}
+
+TEST(FastPickLeaving, NothingBlocksOrTooShortAStepLeavesValUnchanged)
+{
+   for(double val : {10.0, -10.0, 1e-11, -1e-11, 0.0})
+   {
+      FastLeaveFixture f;
+      // The infinite bounds never block; position 2 blocks only a step above 1e-10.
+      setBasicEntries(f.s, {{0, 1.0, 0.0, -INF, INF}, {1, -1.0, 0.0, -INF, INF},
+                            {2, 1.0, 0.0, -1e-9, 1e-12}});
+      if(val > 1.0 || val < -1.0)
+         setBasicEntries(f.s, {{0, 1.0, 0.0, -INF, INF}, {1, -1.0, 0.0, -INF, INF}});
+      double step = val;
+      EXPECT_EQ(f.tester.pickLeaving(step, -1.0), -1) << val;
+      EXPECT_EQ(step, val) << val;
+   }
+}
+
+TEST(FastPickLeaving, ASmallPivotGivesWayToAStableOneWithinTheStep)
+{
+   FastLeaveFixture f;
+   // Position 0 only raises the largest pivot to 1000. Position 1 blocks
+   // first with a pivot of 1e-3 (below 1e-5 x 1000); position 3, pivot 1,
+   // reaches its unrelaxed bound within that step and is taken instead.
+   setBasicEntries(f.s, {{0, 1000.0, 0.0, -INF, INF},
+                         {1, 1e-3, 0.0, -INF, 5e-4},
+                         {3, 1.0, 0.0, -INF, 0.5009995}});
+   double val = 10.0;
+   EXPECT_EQ(f.tester.pickLeaving(val, -1.0), 3);
+   EXPECT_DOUBLE_EQ(val, 0.5009995);
+   EXPECT_EQ(f.s.totalShift, 0.0);
+}
+
+// The refusal of a candidate: a blocking entry exists, its pivot is tiny
+// against the largest one and no entry is stable enough. Cases where the
+// left-over of the search equals the caller's step matter most: read as an
+// unchanged step they would flip the entering variable to its other bound,
+// past the blocking variable.
+TEST(FastPickLeaving, ARefusalIsNeverReadAsNothingBlocking)
+{
+   struct Case
+   {
+      const char* what;
+      std::vector<Entry> entries;
+      double val;
+   };
+   const std::vector<Case> cases = {
+      {"pivot equal to the step",
+       {{0, 1e7, 0.0, -INF, INF}, {2, 2.0, 0.0, -INF, 1.0}}, 2.0},
+      {"pivot unlike the step", {{0, 1e7, 0.0, -INF, INF}, {2, 2.0, 0.0, -INF, 1.0}}, 3.0},
+      {"negative step, pivot equal to the step",
+       {{1, 1e7, 0.0, -INF, INF}, {3, -2.0, 0.0, -INF, 1.0}}, -2.0},
+      {"negative step, blocking lower bound",
+       {{1, -1e7, 0.0, -INF, INF}, {3, 2.0, 0.0, -1.0, INF}}, -3.0},
+   };
+   for(const Case& c : cases)
+   {
+      FastLeaveFixture f;
+      setBasicEntries(f.s, c.entries);
+      double val = c.val;
+      EXPECT_EQ(f.tester.pickLeaving(val, -1.0), -1) << c.what;
+      EXPECT_NE(val, c.val) << c.what << ": a refusal must change the step";
+      EXPECT_EQ(val, TvnFastRT::refusedStep) << c.what;
+      EXPECT_EQ(f.s.totalShift, 0.0) << c.what;
+      // The failed attempts relaxed the tolerances.
+      EXPECT_LT(f.tester.minStability, 1e-5) << c.what;
+      EXPECT_GT(f.tester.boundTolerance(), D) << c.what;
+
+      // The retry of the refused candidate accepts pivots down to 1e-10.
+      f.s.instableEnterRetry = true;
+      val = c.val;
+      const int leave = f.tester.pickLeaving(val, -1.0);
+      EXPECT_EQ(leave, c.entries[1].i) << c.what;
+      const Entry& e = c.entries[1];
+      const double bound = (e.x > 0.0) == (c.val > 0.0) ? e.up : e.lo;
+      EXPECT_DOUBLE_EQ(val, (bound - e.v) / e.x) << c.what;
+   }
+}
+
+// ---------------------------------------------------------------------------
+// Fast ratio test: pickEntering
+// ---------------------------------------------------------------------------
+
+struct FastEnterFixture
+{
+   TvnSolver s{TvnSolver::LEAVE, TvnSolver::COLUMN};
+   TvnFastRT tester;
+   FastEnterFixture()
+   {
+      prepareHandSetSolver(s, ROWS, COLS);
+      tester.attachSolver(&s);
+      s.totalShift = 0.0;
+      // CoPvec 0, so the recomputed Pvec values are 0 as well.
+      for(int i = 0; i < s.CoPvec->dim(); ++i)
+         (*s.CoPvec)[i] = 0.0;
+   }
+};
+
+TEST(FastPickEntering, BasicCandidatesNeverEnter)
+{
+   // Row 0 is basic in the slack basis and would block first.
+   const std::vector<Entry> vectors = {{2, 1.0, 0.0, -INF, 3.0}};
+   const std::vector<Entry> covectors = {{0, 1.0, 0.0, -INF, 0.5}};
+   {
+      FastEnterFixture f;
+      setPricingEntries(f.s, vectors, covectors);
+      double val = INF;
+      expectId(f.tester.pickEntering(val, 1), f.s.vectorIdAt(2), "leaving filter");
+      EXPECT_DOUBLE_EQ(val, 3.0);
+      EXPECT_NE(f.s.CoPvec->delta[0], 0.0) << "the filter skips, it does not clear";
+   }
+   {
+      // Set up for the entering algorithm the passes do not filter; the final
+      // check finds row 0 basic, clears its entry and picks again.
+      FastEnterFixture f;
+      f.tester.changeAlgorithmType(TvnSolver::ENTER);
+      setPricingEntries(f.s, vectors, covectors);
+      double val = INF;
+      expectId(f.tester.pickEntering(val, 1), f.s.vectorIdAt(2), "final check");
+      EXPECT_DOUBLE_EQ(val, 3.0);
+      EXPECT_EQ(f.s.CoPvec->delta[0], 0.0);
+      EXPECT_EQ(f.s.CoPvec->delta.size(), 0);
+   }
+}
+
+TEST(FastPickEntering, CovectorsAreScannedFirstAndVectorsNeedAStrictlySmallerStep)
+{
+   struct Case
+   {
+      const char* what;
+      double vectorUpper;
+      bool expectVector;
+   };
+   for(const Case& c : std::vector<Case>{{"equal steps: the covector", 2.0, false},
+                                         {"a smaller vector step", 1.5, true}})
+   {
+      FastEnterFixture f;
+      makeCovectorNonbasic(f.s, 1);
+      setPricingEntries(f.s, {{4, 1.0, 0.0, -INF, c.vectorUpper}}, {{1, 1.0, 0.0, -INF, 2.0}});
+      double val = INF;
+      const VectorId id = f.tester.pickEntering(val, 0);
+      expectId(id, c.expectVector ? f.s.vectorIdAt(4) : f.s.covectorIdAt(1), c.what);
+      EXPECT_DOUBLE_EQ(val, c.expectVector ? c.vectorUpper : 2.0) << c.what;
+   }
+}
+
+TEST(FastPickEntering, FixedAndCrossedBackBoundsGiveStepZeroWithAShift)
+{
+   struct Case
+   {
+      const char* what;
+      Entry vector;
+      double val;
+      double shift;
+      double lower, upper;
+   };
+   // Every Pvec value is recomputed to 0 from CoPvec.
+   const std::vector<Case> cases = {
+      {"exactly equal bounds", {2, 1.0, 0.0, 0.5, 0.5}, INF, 0.5, 0.0, 0.0},
+      {"already above the upper bound and moving up", {2, 1.0, 0.0, -INF, -1.0}, INF, 1.0,
+       -INF, 0.0},
+      {"negative step, below the lower bound and moving down", {3, 1.0, 0.0, 2.0, INF}, -INF,
+       2.0, 0.0, INF},
+   };
+   for(const Case& c : cases)
+   {
+      FastEnterFixture f;
+      setPricingEntries(f.s, {c.vector}, {});
+      double val = c.val;
+      expectId(f.tester.pickEntering(val, 0), f.s.vectorIdAt(c.vector.i), c.what);
+      EXPECT_EQ(val, 0.0) << c.what;
+      EXPECT_DOUBLE_EQ(f.s.totalShift, c.shift) << c.what;
+      EXPECT_EQ((*f.s.Lbound)[c.vector.i], c.lower) << c.what;
+      EXPECT_EQ((*f.s.Ubound)[c.vector.i], c.upper) << c.what;
+   }
+}
+
+TEST(FastPickEntering, RefusalNothingBlockingAndTinySteps)
+{
+   {
+      // Vector 1 blocks with pivot 2 beside a largest pivot of 1e9: below
+      // every second-pass threshold, so the pick refuses.
+      FastEnterFixture f;
+      setPricingEntries(f.s, {{0, 1e9, 0.0, -INF, INF}, {1, 2.0, 0.0, -INF, 1.0}}, {});
+      double val = INF;
+      EXPECT_FALSE(f.tester.pickEntering(val, 0).isValid());
+      EXPECT_EQ(val, TvnFastRT::refusedStep);
+      // The retry takes it.
+      f.s.instableLeaveRetry = true;
+      val = INF;
+      expectId(f.tester.pickEntering(val, 0), f.s.vectorIdAt(1), "retry");
+      EXPECT_DOUBLE_EQ(val, 0.5);
+   }
+   {
+      FastEnterFixture f;
+      setPricingEntries(f.s, {{0, 1.0, 0.0, -INF, INF}}, {});
+      double val = -INF;
+      EXPECT_FALSE(f.tester.pickEntering(val, 0).isValid());
+      EXPECT_EQ(val, -INF) << "nothing blocks: unchanged";
+   }
+   {
+      FastEnterFixture f;
+      setPricingEntries(f.s, {{0, 1.0, 0.0, -INF, 1e-12}}, {});
+      double val = 1e-11;
+      EXPECT_FALSE(f.tester.pickEntering(val, 0).isValid());
+      EXPECT_EQ(val, 0.0) << "a step of at most 1e-10 is not tested";
+   }
+}
+
+TEST(FastPickEntering, AnInvalidListIsRebuiltDroppingTinyEntries)
+{
+   FastEnterFixture f;
+   SemiSparseVector<double>& p = f.s.Pvec->delta;
+   p[1] = 1e-11;
+   (*f.s.Ubound)[1] = 0.0; // would block at once if it counted
+   p[3] = 1.0;
+   (*f.s.Ubound)[3] = 2.0;
+   (*f.s.Lbound)[3] = -INF;
+   p.setIndexValid(false);
+   double val = INF;
+   expectId(f.tester.pickEntering(val, 0), f.s.vectorIdAt(3), "vector 3");
+   EXPECT_DOUBLE_EQ(val, 2.0);
+   EXPECT_TRUE(p.isIndexValid());
+   EXPECT_EQ(p.size(), 1);
+   EXPECT_EQ(p[1], 0.0);
+}
+
+TEST(FastRatioTester, DuplicateCopiesTheAdaptiveState)
+{
+   FastEnterFixture f;
+   f.tester.relaxTolerances();
+   f.tester.scanningCovectors = true;
+   TvnRatioTester* copy = f.tester.duplicate();
+   TvnFastRT* fast = dynamic_cast<TvnFastRT*>(copy);
+   ASSERT_NE(fast, nullptr);
+   EXPECT_EQ(fast->attachedSolver(), &f.s);
+   EXPECT_STREQ(fast->strategyName(), "Fast");
+   EXPECT_EQ(fast->type, TvnSolver::LEAVE);
+   EXPECT_EQ(fast->delta, f.tester.delta);
+   EXPECT_EQ(fast->minStability, f.tester.minStability);
+   EXPECT_EQ(fast->currentDelta, f.tester.currentDelta);
+   EXPECT_EQ(fast->epsilon, f.tester.epsilon);
+   EXPECT_FALSE(fast->scanningCovectors);
+   delete copy;
+}
+
+} // namespace
+} // namespace tarven

@@ -227,11 +227,11 @@ void TvnBasis::exchangeVector(int position, const VectorId& id, SparseVector<dou
    {
       TVN_MSG_INFO3(messageStream << "IBASIS13 problems updating factorization; refactorizing basis"
                     << std::endl;);
+      // The new vector already stands at `position`, so the fresh factorization
+      // contains it: applying the update once more would exchange it twice.
       try
       {
          factorizeBasis();
-         linearSolver->replaceColumn(position, *vector, eta);
-         ++totalUpdates;
       }
       catch(const TvnException& retryFailure)
       {

@@ -163,6 +163,11 @@ public:
    int* lRowStart;
    int* lRowOrder;
    int* lRowStage;
+   /// Factorization L vector of each row (-1: none), and heap room for the
+   /// hyper-sparse L part (3 x lFactorVectors + 3 places); built with the
+   /// row-wise copy.
+   int* lVectorOfRow;
+   int* lHeap;
 
    double* inversePivots;
 

@@ -112,37 +112,87 @@ struct SparseRhs
    double eps;
 };
 
+/// Applies factorization L vector k to every right-hand side whose value at
+/// the vector's row exceeds its eps; places that were 0 are listed (and, with
+/// a heap, their own L vectors pushed); exact cancellations become the
+/// cancellation value.
+inline void applyLVector(const CLUFactor& lu, int k, SparseRhs* rhs, int vectors, int* heap,
+                         int* size)
+{
+   const int row = lu.lVectorRow[k];
+   const int begin = lu.lVectorStart[k];
+   const int end = lu.lVectorStart[k + 1];
+   for(int w = 0; w < vectors; ++w)
+   {
+      double* b = rhs[w].b;
+      const double v = b[row];
+      if(!(std::fabs(v) > rhs[w].eps))
+         continue;
+      int count = rhs[w].count;
+      int* list = rhs[w].list;
+      for(int e = begin; e < end; ++e)
+      {
+         const int i = lu.lIndices[e];
+         const double old = b[i];
+         if(old == 0.0)
+         {
+            list[count++] = i;
+            if(heap != nullptr && lu.lVectorOfRow[i] >= 0)
+               pushStageMin(heap, *size, lu.lVectorOfRow[i]);
+         }
+         b[i] = subtractKeepingNonzero(old, v * lu.lValues[e]);
+      }
+      rhs[w].count = count;
+   }
+}
+
 /// The sparse L part on up to three right-hand sides in one pass over the
-/// factor: a factorization L vector is applied to a vector only when its
-/// value at the vector's row exceeds that vector's eps; places that were 0
-/// are listed; exact cancellations become the cancellation value. Each row
-/// eta's row is listed and kept nonzero, whatever its sum.
+/// factor: the factorization L vectors in order, then each row eta, whose row
+/// is listed and kept nonzero whatever its sum.
+/// A few listed places among many L vectors go through a min-heap of the
+/// vectors they reach (each row has at most one vector, and a vector only
+/// reaches rows of later vectors), so the vectors are applied in the same
+/// order as by the plain loop, which takes over once the heap holds more
+/// than 0.2 x the vectors left.
 void sparseForwardLMany(const CLUFactor& lu, SparseRhs* rhs, int vectors)
 {
-   for(int k = 0; k < lu.lFactorVectors; ++k)
+   const int factorVectors = lu.lFactorVectors;
+   int listed = 0;
+   for(int w = 0; w < vectors; ++w)
+      listed += rhs[w].count;
+   int next = 0;
+   if(lu.lVectorOfRow != nullptr && lu.lHeap != nullptr &&
+      8.0 * listed < static_cast<double>(factorVectors))
    {
-      const int row = lu.lVectorRow[k];
-      const int begin = lu.lVectorStart[k];
-      const int end = lu.lVectorStart[k + 1];
+      int* heap = lu.lHeap;
+      int size = 0;
       for(int w = 0; w < vectors; ++w)
       {
-         double* b = rhs[w].b;
-         const double v = b[row];
-         if(!(std::fabs(v) > rhs[w].eps))
-            continue;
-         int count = rhs[w].count;
-         int* list = rhs[w].list;
-         for(int e = begin; e < end; ++e)
+         for(int k = 0; k < rhs[w].count; ++k)
          {
-            const int i = lu.lIndices[e];
-            const double old = b[i];
-            if(old == 0.0)
-               list[count++] = i;
-            b[i] = subtractKeepingNonzero(old, v * lu.lValues[e]);
+            const int vector = lu.lVectorOfRow[rhs[w].list[k]];
+            if(vector >= 0)
+               pushStageMin(heap, size, vector);
          }
-         rhs[w].count = count;
+      }
+      next = factorVectors;
+      int last = -1;
+      while(size > 0)
+      {
+         const int k = popStageMin(heap, size);
+         if(k == last)
+            continue; // reached by more than one right-hand side
+         last = k;
+         applyLVector(lu, k, rhs, vectors, heap, &size);
+         if(size > 0.2 * (factorVectors - k))
+         {
+            next = k + 1;
+            break;
+         }
       }
    }
+   for(int k = next; k < factorVectors; ++k)
+      applyLVector(lu, k, rhs, vectors, nullptr, nullptr);
    if(lu.updateKind == CLUFactor::forestTomlinUpdateKind)
    {
       for(int k = lu.lFactorVectors; k < lu.lVectorCount; ++k)

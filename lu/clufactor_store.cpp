@@ -66,6 +66,7 @@ CLUFactor::CLUFactor()
      lValues(nullptr), lIndices(nullptr), lVectorCapacity(0), lFactorVectors(0), lVectorCount(0),
      lVectorStart(nullptr), lVectorRow(nullptr), updateKind(1), lRowValues(nullptr),
      lRowIndices(nullptr), lRowStart(nullptr), lRowOrder(nullptr), lRowStage(nullptr),
+     lVectorOfRow(nullptr), lHeap(nullptr),
      inversePivots(nullptr), uRowNodes(nullptr), uRowStoreSize(0), uRowStoreUsed(0),
      uRowValues(nullptr), uRowIndices(nullptr), uRowStart(nullptr), uRowLength(nullptr),
      uRowCapacity(nullptr), uColumnNodes(nullptr), uColumnStoreSize(0), uColumnStoreUsed(0),

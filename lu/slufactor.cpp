@@ -142,6 +142,8 @@ void SLUFactor::releaseFactorArrays()
    freeArray(lRowStart);
    freeArray(lRowOrder);
    freeArray(lRowStage);
+   freeArray(lVectorOfRow);
+   freeArray(lHeap);
    freeArray(inversePivots);
    freeArray(uRowNodes);
    freeArray(uRowValues);
@@ -210,6 +212,8 @@ void SLUFactor::resetStores()
    freeArray(lRowStart);
    freeArray(lRowOrder);
    freeArray(lRowStage);
+   freeArray(lVectorOfRow);
+   freeArray(lHeap);
    freeArray(uRowValues);
    freeArray(uRowIndices);
    freeArray(uColumnIndices);
@@ -601,6 +605,11 @@ void SLUFactor::copyFactorization(const SLUFactor& source)
       copyInts(lRowStart, source.lRowStart, n + 1, n + 1);
       copyInts(lRowOrder, source.lRowOrder, n, n);
       copyInts(lRowStage, source.lRowStage, n, n);
+      if(source.lVectorOfRow != nullptr)
+      {
+         copyInts(lVectorOfRow, source.lVectorOfRow, n, n);
+         allocateArray(lHeap, 3 * lFactorVectors + 3);
+      }
    }
 
    allocateArray(uRowNodes, n);

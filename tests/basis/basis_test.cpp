@@ -332,21 +332,24 @@ TEST_F(ScriptedBasis, InvalidIdOrPositionOnlyRecordsTheExchange)
    EXPECT_EQ(lu.replaces, 0);
 }
 
-TEST_F(ScriptedBasis, FailedUpdateIsRetriedOnceAfterARefactorization)
+TEST_F(ScriptedBasis, FailedUpdateRefactorizesWithoutApplyingTheUpdateTwice)
 {
    s.TvnBasis::factorizeBasis();
    lu.replaceFailures = 1;
    exchange(0, 2);
+   // The refactorization already holds the entering vector: no second update.
    EXPECT_EQ(lu.factorizations, 2);
-   EXPECT_EQ(lu.replaces, 2);
-   EXPECT_EQ(s.totalUpdates, 1);
+   EXPECT_EQ(lu.replaces, 1);
+   EXPECT_EQ(s.totalUpdates, 0);
+   EXPECT_EQ(s.basisIds[0], VectorId(s.columnId(2)));
    EXPECT_TRUE(s.isFactorized);
 }
 
-TEST_F(ScriptedBasis, SecondFailedUpdateInvalidatesTheFactorization)
+TEST_F(ScriptedBasis, FailedRefactorizationAfterAFailedUpdateInvalidatesTheFactorization)
 {
    s.TvnBasis::factorizeBasis();
-   lu.replaceFailures = 2;
+   lu.replaceFailures = 1;
+   lu.statusAfterFactorization = SLinSolver::FACTOR_SINGULAR;
    try
    {
       exchange(0, 2);
@@ -358,7 +361,7 @@ TEST_F(ScriptedBasis, SecondFailedUpdateInvalidatesTheFactorization)
    }
    catch(const TvnException& e)
    {
-      EXPECT_EQ(e.message(), "scripted update failure");
+      EXPECT_EQ(e.message().rfind("Basis is singular", 0), 0u) << e.message();
    }
    EXPECT_FALSE(s.isFactorized);
 }

@@ -431,6 +431,58 @@ TEST(HyperSparse, ExactCancellationLeavesNoPlaceholder)
    }
 }
 
+// The L part of a sparse right solve visits the L vectors it reaches through
+// a heap when they are many; the result is the plain loop's, bit for bit.
+TEST(HyperSparse, LPartOnTheHeapMatchesThePlainLoopBitForBit)
+{
+   const TestMatrix m = blockTriangularMatrix(60, 4);
+   ColumnSet columns(m);
+   SLUFactor lu;
+   ASSERT_EQ(lu.factorizeMatrix(columns.data(), m.n), SLinSolver::FACTOR_OK);
+   ASSERT_GT(lu.lFactorVectors, 100) << "many L vectors, so that the heap is taken";
+   for(int round = 0; round < 2; ++round)
+   {
+      for(unsigned seed = 1; seed <= 20; ++seed)
+      {
+         const std::vector<double> b = randomVector(m.n, 1 + seed % 3, seed);
+         std::vector<double> plain(b), heap(b), loop(b);
+         std::vector<int> heapList(m.n), loopList(m.n);
+         int count = 0;
+         for(int i = 0; i < m.n; ++i)
+            if(b[i] != 0.0)
+               heapList[count++] = i;
+         loopList = heapList;
+         lu.forwardSolveL(plain.data());
+         const int heapCount = lu.sparseForwardL(heap.data(), heapList.data(), count, 1e-16);
+         int* vectorOfRow = lu.lVectorOfRow;
+         lu.lVectorOfRow = nullptr; // the plain loop
+         const int loopCount = lu.sparseForwardL(loop.data(), loopList.data(), count, 1e-16);
+         lu.lVectorOfRow = vectorOfRow;
+         std::set<int> listed(heapList.begin(), heapList.begin() + heapCount);
+         EXPECT_EQ(static_cast<int>(listed.size()), heapCount) << "no row listed twice";
+         EXPECT_EQ(listed, std::set<int>(loopList.begin(), loopList.begin() + loopCount));
+         for(int i = 0; i < m.n; ++i)
+         {
+            ASSERT_EQ(heap[i], loop[i]) << "seed " << seed << " row " << i;
+            EXPECT_NEAR(heap[i], plain[i], 1e-14) << "seed " << seed << " row " << i;
+            if(std::fabs(plain[i]) > 1e-12)
+            {
+               EXPECT_EQ(listed.count(i), 1u) << "row " << i;
+            }
+         }
+      }
+      // Again with row etas behind the L vectors.
+      std::mt19937 rng(4);
+      for(int k = 0; k < 5; ++k)
+      {
+         OwnedSparseVector<double> column(3);
+         column.append(4 * k, 9.0);
+         column.append(4 * k + 10, 1.0);
+         ASSERT_EQ(lu.replaceColumn(4 * k, column), SLinSolver::FACTOR_OK);
+      }
+   }
+}
+
 // Above 0.1 n listed places (plus L vectors) the transposed L part is dense
 // and the result has no valid list; below it the heap kernel lists exactly.
 TEST(HyperSparse, TransposedSolveTurnsDenseAboveOneTenth)

@@ -5,7 +5,6 @@
 
 #include <gtest/gtest.h>
 
-#include <regex>
 #include <sstream>
 #include <string>
 #include <typeinfo>
@@ -88,6 +87,66 @@ private:
    std::ostringstream text;
    std::ostringstream sink;
 };
+
+/// True for digits only (at least one).
+bool allDigits(const std::string& text)
+{
+   if(text.empty())
+      return false;
+   for(char c : text)
+      if(c < '0' || c > '9')
+         return false;
+   return true;
+}
+
+/// `text` is d.<digits>e<sign><two digits> with exactly `decimals` digits.
+bool isScientific(std::string text, size_t decimals)
+{
+   if(!text.empty() && text[0] == '-')
+      text = text.substr(1);
+   const size_t e = text.find('e');
+   if(e == std::string::npos || e != 2 + decimals || text[1] != '.')
+      return false;
+   const std::string exponent = text.substr(e + 1);
+   return allDigits(text.substr(0, 1)) && allDigits(text.substr(2, decimals))
+          && exponent.size() == 3 && (exponent[0] == '+' || exponent[0] == '-')
+          && allDigits(exponent.substr(1));
+}
+
+/// `field` is `text` right-aligned in `width` places.
+bool rightAligned(const std::string& field, size_t width, std::string& text)
+{
+   if(field.size() != width)
+      return false;
+   const size_t first = field.find_first_not_of(' ');
+   if(first == std::string::npos)
+      return false;
+   text = field.substr(first);
+   return true;
+}
+
+/// One progress line: "  L  |" or "  E  |", the time in seven places with
+/// one decimal, " |", iterations in eight places, " | ", factorizations in
+/// five places, " | ", the shift with two decimals, " | ", the value with
+/// eight decimals.
+bool isProgressLine(const std::string& line)
+{
+   if(line.size() < 40 || (line.compare(0, 6, "  E  |") != 0 && line.compare(0, 6, "  L  |") != 0))
+      return false;
+   std::string time, iterations, factorizations;
+   if(!rightAligned(line.substr(6, 7), 7, time) || line.compare(13, 2, " |") != 0
+      || !rightAligned(line.substr(15, 8), 8, iterations) || line.compare(23, 3, " | ") != 0
+      || !rightAligned(line.substr(26, 5), 5, factorizations) || line.compare(31, 3, " | ") != 0)
+      return false;
+   const size_t dot = time.find('.');
+   if(dot == std::string::npos || dot + 2 != time.size() || !allDigits(time.substr(0, dot))
+      || !allDigits(time.substr(dot + 1)) || !allDigits(iterations) || !allDigits(factorizations))
+      return false;
+   const size_t bar = line.find(" | ", 34);
+   if(bar == std::string::npos)
+      return false;
+   return isScientific(line.substr(34, bar - 34), 2) && isScientific(line.substr(bar + 3), 8);
+}
 
 // ---------------------------------------------------------------------------
 // Checks before the solve
@@ -184,10 +243,9 @@ TEST(SolveDisplay, HeaderAndProgressLinesHaveTheirFormat)
    }
    ASSERT_GE(lines.size(), 3u);
    EXPECT_EQ(lines[0], "type |   time |   iters | facts |  shift   |    value");
-   const std::regex progress(
-      R"(  [LE]  \| {0,6}\d+\.\d \| {0,7}\d+ \| {0,5}\d+ \| \d\.\d{2}e[+-]\d\d \| -?\d\.\d{8}e[+-]\d\d)");
    for(size_t k = 1; k < lines.size(); ++k)
-      EXPECT_TRUE(std::regex_match(lines[k], progress)) << "line " << k << ": " << lines[k];
+      EXPECT_TRUE(isProgressLine(lines[k])) << "line " << k << ": " << lines[k];
+   EXPECT_FALSE(isProgressLine(lines[1].substr(1)));
    // Iteration 0 before any step, the time right-aligned in seven places,
    // the value with the objective offset.
    EXPECT_EQ(lines[1].substr(0, 26), "  E  |    0.0 |       0 | ");

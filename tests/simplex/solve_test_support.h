@@ -104,14 +104,14 @@ struct SolverRig
 // LPs as tables
 // ---------------------------------------------------------------------------
 
-struct ColSpec
+struct ColumnData
 {
    double lower;
    double upper;
    double objective; ///< in the user's sense
 };
 
-struct RowSpec
+struct RowData
 {
    double lhs;
    std::vector<std::pair<int, double>> entries;
@@ -123,17 +123,17 @@ struct LpCase
 {
    const char* name;
    OptimizationSense sense;
-   std::vector<ColSpec> columns;
-   std::vector<RowSpec> rows;
+   std::vector<ColumnData> columns;
+   std::vector<RowData> rows;
    TvnSolver::SolverStatus expected;
    double optimum; ///< meaningful for OPTIMAL only
 };
 
-inline void buildLp(TvnLPBase<double>& lp, const LpCase& spec)
+inline void buildLp(TvnLPBase<double>& lp, const LpCase& lpCase)
 {
    lp.clearProblem();
-   lp.setSense(spec.sense);
-   for(const ColSpec& c : spec.columns)
+   lp.setSense(lpCase.sense);
+   for(const ColumnData& c : lpCase.columns)
    {
       LPColRecord<double> column;
       column.setLowerBound(c.lower);
@@ -141,7 +141,7 @@ inline void buildLp(TvnLPBase<double>& lp, const LpCase& spec)
       column.setObjective(c.objective);
       lp.appendColumn(column);
    }
-   for(const RowSpec& r : spec.rows)
+   for(const RowData& r : lpCase.rows)
    {
       LPRowRecord<double> row(static_cast<int>(r.entries.size()));
       row.setLeftSide(r.lhs);
@@ -343,13 +343,13 @@ inline ::testing::AssertionResult provesUnbounded(const TvnLPBase<double>& lp,
 /// A dual Farkas vector y proves infeasibility when, with z = A^T y,
 ///   B = max over the bounds of z^T x  <  beta = min over the sides of y^T s,
 /// i.e. B = sum z_j (u_j if z_j > 0, else l_j) and beta = sum y_i (lhs_i if
-/// y_i > 0, else rhs_i), every bound and side used being finite. Either sign
-/// of y is accepted (a certificate is a combination of the rows); the sign
-/// found is reported through `negated`. Checked after scaling y to
-/// max |y_i| = 1.
+/// y_i > 0, else rhs_i), every bound and side used being finite (the sign
+/// convention of the exact solve's Farkas check). Checked after scaling y to
+/// max |y_i| = 1; entries of y and z at most tol in size need no finite
+/// side or bound and are left out of the sums.
 inline ::testing::AssertionResult provesInfeasible(const TvnLPBase<double>& lp,
                                                    const DenseVectorView<double>& farkas,
-                                                   double tol, bool* negated = nullptr)
+                                                   double tol)
 {
    double largest = 0.0;
    for(int i = 0; i < farkas.dim(); ++i)
@@ -357,47 +357,38 @@ inline ::testing::AssertionResult provesInfeasible(const TvnLPBase<double>& lp,
    if(largest <= 1e-12)
       return ::testing::AssertionFailure() << "the Farkas vector is zero";
 
-   std::string reasons;
-   for(double sign : {1.0, -1.0})
+   DenseVector<double> y(farkas.dim());
+   for(int i = 0; i < farkas.dim(); ++i)
+      y[i] = farkas[i] / largest;
+   std::ostringstream failure;
+   double beta = 0.0;
+   for(int i = 0; i < lp.rowCount(); ++i)
    {
-      DenseVector<double> y(farkas.dim());
-      for(int i = 0; i < farkas.dim(); ++i)
-         y[i] = sign * farkas[i] / largest;
-      std::ostringstream failure;
-      double beta = 0.0;
-      for(int i = 0; i < lp.rowCount(); ++i)
-      {
-         if(std::fabs(y[i]) <= tol)
-            continue;
-         const double side = y[i] > 0.0 ? lp.leftSide(i) : lp.rightSide(i);
-         if(!isFinite(side))
-            failure << " y" << i << "=" << y[i] << " needs an infinite side;";
-         else
-            beta += y[i] * side;
-      }
-      const std::vector<double> z = columnActivities(lp, y);
-      double bound = 0.0;
-      for(int j = 0; j < lp.columnCount(); ++j)
-      {
-         if(std::fabs(z[j]) <= tol)
-            continue;
-         const double b = z[j] > 0.0 ? lp.upperBound(j) : lp.lowerBound(j);
-         if(!isFinite(b))
-            failure << " z" << j << "=" << z[j] << " needs an infinite bound;";
-         else
-            bound += z[j] * b;
-      }
-      if(bound >= beta - tol)
-         failure << " max z^T x = " << bound << " is not below beta = " << beta << ";";
-      if(failure.str().empty())
-      {
-         if(negated != nullptr)
-            *negated = sign < 0.0;
-         return ::testing::AssertionSuccess();
-      }
-      reasons += (sign > 0.0 ? " [as given]" : " [negated]") + failure.str();
+      if(std::fabs(y[i]) <= tol)
+         continue;
+      const double side = y[i] > 0.0 ? lp.leftSide(i) : lp.rightSide(i);
+      if(!isFinite(side))
+         failure << " y" << i << "=" << y[i] << " needs an infinite side;";
+      else
+         beta += y[i] * side;
    }
-   return ::testing::AssertionFailure() << reasons;
+   const std::vector<double> z = columnActivities(lp, y);
+   double bound = 0.0;
+   for(int j = 0; j < lp.columnCount(); ++j)
+   {
+      if(std::fabs(z[j]) <= tol)
+         continue;
+      const double b = z[j] > 0.0 ? lp.upperBound(j) : lp.lowerBound(j);
+      if(!isFinite(b))
+         failure << " z" << j << "=" << z[j] << " needs an infinite bound;";
+      else
+         bound += z[j] * b;
+   }
+   if(bound >= beta - tol)
+      failure << " max z^T x = " << bound << " is not below beta = " << beta << ";";
+   if(failure.str().empty())
+      return ::testing::AssertionSuccess();
+   return ::testing::AssertionFailure() << failure.str();
 }
 
 } // namespace solvetest

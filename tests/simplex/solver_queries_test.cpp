@@ -58,7 +58,7 @@ TEST(SolverStatusQuery, StoredStatusAndBasisStatusCombine)
       {TvnSolver::UNKNOWN, TvnBasis::OPTIMAL, TvnSolver::OPTIMAL},
       {TvnSolver::UNKNOWN, TvnBasis::UNBOUNDED, TvnSolver::UNBOUNDED},
       {TvnSolver::UNKNOWN, TvnBasis::INFEASIBLE, TvnSolver::INFEASIBLE},
-      {TvnSolver::UNKNOWN, static_cast<TvnBasis::BasisStatus>(9), TvnSolver::ERROR},
+      {TvnSolver::UNKNOWN, static_cast<TvnBasis::BasisStatus>(7), TvnSolver::ERROR},
    };
    TvnSolver solver(TvnSolver::LEAVE, TvnSolver::COLUMN, 1);
    for(const StatusCase& c : cases)
@@ -187,16 +187,16 @@ TEST(SolverFetches, DualSignsFollowTheSense)
 {
    for(OptimizationSense sense : {SENSE_MINIMIZE, SENSE_MAXIMIZE})
    {
-      LpCase spec = coveringMin;
+      LpCase variant = coveringMin;
       if(sense == SENSE_MAXIMIZE)
       {
          // max -2x - 3y is the same problem.
-         spec.sense = SENSE_MAXIMIZE;
-         for(auto& c : spec.columns)
+         variant.sense = SENSE_MAXIMIZE;
+         for(auto& c : variant.columns)
             c.objective = -c.objective;
       }
       TvnLPBase<double> lp;
-      solvetest::buildLp(lp, spec);
+      solvetest::buildLp(lp, variant);
       SolverRig rig({TvnSolver::LEAVE, TvnSolver::COLUMN, solvetest::PricerKind::DEVEX,
                      solvetest::TesterKind::FAST});
       rig.solver.loadProblem(lp);

@@ -304,12 +304,12 @@ protected:
    }
 
 public:
-   /// Dimension n (negative counts as 0), capacity n or 4 when n <= 0.
-   /// Double entries are left unset; Rational entries are 0.
+   /// Dimension n (negative counts as 0), capacity n or 4 when n <= 0; every
+   /// entry starts at 0, so no caller can read an unset value.
    explicit DenseVector(int n = 0)
    {
       const int dimensionWanted = n > 0 ? n : 0;
-      setup(dimensionWanted, n > 0 ? n : 4, false);
+      setup(dimensionWanted, n > 0 ? n : 4, true);
    }
 
    /// Same dimension and capacity as the source; entries copied.

@@ -60,7 +60,10 @@ TEST(DenseVector, ConstructionSizes)
       EXPECT_EQ(r.dim(), c.dimension) << c.n;
       EXPECT_EQ(r.capacity(), c.capacity) << c.n;
       for(int i = 0; i < r.dim(); ++i)
+      {
          EXPECT_EQ(r[i], 0);
+         EXPECT_EQ(d[i], 0.0);
+      }
    }
 }
 

@@ -5,7 +5,8 @@
 namespace tarven
 {
 
-gzstreambuf::gzstreambuf() : file(nullptr), opened(false), mode(std::ios_base::in)
+gzstreambuf::gzstreambuf()
+   : file(nullptr), opened(false), readError(false), mode(std::ios_base::in)
 {
    setp(buffer, buffer + PUT_AREA_SIZE);
    setg(buffer + PUTBACK_SIZE, buffer + PUTBACK_SIZE, buffer + PUTBACK_SIZE);
@@ -55,7 +56,8 @@ gzstreambuf* gzstreambuf::close()
 
 // Refills the read area with one gzip read of up to 299 bytes, keeping the
 // (up to) four characters before the current position for putting back. At
-// the end of the data or on a read error the pointers stay and EOF results.
+// the end of the data or on a read error the pointers stay and EOF results;
+// a read error is also remembered (hasReadError).
 gzstreambuf::int_type gzstreambuf::underflow()
 {
    if(gptr() != nullptr && gptr() < egptr())
@@ -71,7 +73,15 @@ gzstreambuf::int_type gzstreambuf::underflow()
 
    const int count = gzread(file, buffer + PUTBACK_SIZE, static_cast<unsigned>(READ_SIZE));
    if(count <= 0)
+   {
+      // A plain end leaves zlib's error state at Z_OK; a truncated stream
+      // (Z_BUF_ERROR) or corrupt data do not, and must not pass for an end.
+      int error = Z_OK;
+      gzerror(file, &error);
+      if(count < 0 || error != Z_OK)
+         readError = true;
       return traits_type::eof();
+   }
 
    setg(buffer + (PUTBACK_SIZE - putBack), buffer + PUTBACK_SIZE, buffer + PUTBACK_SIZE + count);
    return traits_type::to_int_type(*gptr());

@@ -35,6 +35,13 @@ public:
       return opened;
    }
 
+   /// A read met corrupt or truncated compressed data (the reader then saw an
+   /// early end of the text).
+   bool hasReadError() const
+   {
+      return readError;
+   }
+
    /// Opens `name` for reading (mode with in) or writing (mode with out).
    /// Null when already open, when the mode holds ate or app or both in and
    /// out (or neither), or when zlib cannot open the file; else this buffer.
@@ -57,6 +64,7 @@ private:
    gzFile file;
    char buffer[BUFFER_SIZE];
    bool opened;
+   bool readError;
    std::ios_base::openmode mode;
 };
 
@@ -76,6 +84,12 @@ public:
    bool is_open() const
    {
       return buf.is_open();
+   }
+
+   /// See gzstreambuf::hasReadError.
+   bool hasReadError() const
+   {
+      return buf.hasReadError();
    }
 
 protected:

@@ -5,6 +5,9 @@
 #include <istream>
 #include <ostream>
 
+#include "foundation/index_set.h"
+#include "foundation/messages.h"
+#include "foundation/name_table.h"
 #include "foundation/rational.h"
 #include "lp/gzstream.h"
 #include "lp/lp_file_numbers.h"
@@ -15,7 +18,11 @@ namespace tarven
 
 /// Opens the file through the gzip input stream (plain files pass through
 /// unchanged, whatever the name) and reads it with parseAnyFormat. False when
-/// the file cannot be opened, else the reader's result.
+/// the file cannot be opened, else the reader's result, except that a read
+/// that met corrupt or truncated compressed data fails (ELPFIO01) and, like a
+/// failed read, leaves the LP and the name tables empty and the integer set
+/// at its former size: the LP-format reader takes an early end for a text
+/// without its end line.
 template <class R>
 bool TvnLPBase<R>::loadFromFile(const char* fileName, NameTable* rowNames, NameTable* colNames,
                                 OwnedIndexSet* integerColumns)
@@ -23,7 +30,23 @@ bool TvnLPBase<R>::loadFromFile(const char* fileName, NameTable* rowNames, NameT
    igzstream file(fileName);
    if(!file.good())
       return false;
-   return parseAnyFormat(file, rowNames, colNames, integerColumns);
+   const int integerCount = integerColumns == nullptr ? 0 : integerColumns->size();
+   const bool result = parseAnyFormat(file, rowNames, colNames, integerColumns);
+   if(!file.hasReadError())
+      return result;
+   TVN_MSG_ERROR(messageStream << "ELPFIO01 File \"" << fileName
+                 << "\" is truncated or corrupt" << std::endl;);
+   if(result)
+   {
+      if(rowNames != nullptr)
+         rowNames->clear();
+      if(colNames != nullptr)
+         colNames->clear();
+      if(integerColumns != nullptr)
+         integerColumns->setSize(integerCount);
+      clearProblem();
+   }
+   return false;
 }
 
 /// The first character chooses the reader: "*" or "N" the MPS reader, any

@@ -10,6 +10,7 @@
 #include <istream>
 #include <string>
 #include <type_traits>
+#include <unordered_map>
 #include <vector>
 
 #include "foundation/exceptions.h"
@@ -323,6 +324,8 @@ private:
    std::vector<int> termPosition;
 
    LPRowSetBase<R> rows;
+   /// For every name that needed a replacement, the first suffix still to try.
+   std::unordered_map<std::string, int> nextSuffix;
 
    char line[LP_BUFFER_SIZE];
    char work[LP_BUFFER_SIZE];
@@ -579,9 +582,16 @@ void LpFormatReader<R>::completeConstraint(const R& rhs)
    std::string name = hasLabel ? label : defaultName;
    if(rowNames.has(name.c_str()))
    {
+      // Names only ever join the table while reading, so the suffixes below
+      // the one last given for this name are still taken: starting there keeps
+      // a long run of repeated labels linear instead of quadratic.
+      int& suffix = nextSuffix.emplace(name, 1).first->second;
       std::string replacement = defaultName;
-      for(int k = 1; rowNames.has(replacement.c_str()) || replacement == name; ++k)
+      for(int k = suffix; rowNames.has(replacement.c_str()) || replacement == name; ++k)
+      {
          replacement = name + "_" + std::to_string(k);
+         suffix = k + 1;
+      }
       TVN_MSG_WARNING(messageStream << "WLPFRD07 Warning: row name \"" << name << "\" in line "
                       << lineNumber << " already used, row " << rowNumber << " named \""
                       << replacement << "\"" << std::endl;);
@@ -849,7 +859,9 @@ typename LpFormatReader<R>::Outcome LpFormatReader<R>::run()
       in.getline(line, LP_BUFFER_SIZE);
       if(in.fail() || in.bad())
       {
-         if(std::strlen(line) == LP_BUFFER_SIZE - 1)
+         // The count of characters taken, not strlen: a zero byte inside an
+         // over-long line must not turn it into a quiet end of the text.
+         if(in.gcount() == LP_BUFFER_SIZE - 1)
          {
             TVN_MSG_ERROR(messageStream << "ELPFRD06 Line exceeds " << LP_BUFFER_SIZE - 2
                           << " characters" << std::endl;);
@@ -860,6 +872,16 @@ typename LpFormatReader<R>::Outcome LpFormatReader<R>::run()
          return READ_FINISHED;
       }
       ++lineNumber;
+      // A zero byte before the comment would silently cut the line short.
+      const std::streamsize stored = in.gcount() - (in.eof() ? 0 : 1);
+      const std::size_t textLength = std::strlen(line);
+      if(static_cast<std::streamsize>(textLength) < stored
+         && std::memchr(line, '\\', textLength) == nullptr)
+      {
+         TVN_MSG_ERROR(messageStream << "ELPFRD16 Line " << lineNumber << " holds a zero byte"
+                       << std::endl;);
+         return READ_SYNTAX_ERROR;
+      }
       if(char* backslash = std::strchr(line, '\\'))
          *backslash = '\0';
       const char* pos = line;

@@ -243,6 +243,13 @@ bool MPSInput::fetchLine()
          if(lineBuffer[0] != '*')
             break;
       }
+      // Names and values end at a zero byte: the line would be misread.
+      if(std::memchr(lineBuffer, '\0', static_cast<std::size_t>(length)) != nullptr)
+      {
+         TVN_MSG_ERROR(messageStream << "EMPSIN02 line " << linesRead << " holds a zero byte"
+                       << std::endl;);
+         return false;
+      }
 
       for(int k = 0; k < length; ++k)
          if(lineBuffer[k] == '\t' || lineBuffer[k] == '\n' || lineBuffer[k] == '\r')

@@ -51,7 +51,8 @@ public:
    /// splits it into fields. At the end of the input: true with all fields
    /// null, on every further call too. False only when the stream fails for
    /// another reason: in practice a line over MAX_LINE_LENGTH characters,
-   /// which is reported with a message and not counted.
+   /// which is reported with a message and not counted, or a data line that
+   /// holds a zero byte (reported, counted).
    bool fetchLine();
 
    /// Field i (0 to 5) of the current line, or null.

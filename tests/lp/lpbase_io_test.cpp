@@ -11,6 +11,7 @@
 #include <sstream>
 #include <string>
 
+#include "foundation/index_set.h"
 #include "foundation/name_table.h"
 #include "foundation/rational.h"
 #include "lp/lpbase.h"
@@ -98,6 +99,51 @@ TEST(LpFiles, FirstCharacterChoosesTheReader)
       EXPECT_EQ(captured.contains("IMPSRD"), c.mps) << captured.str();
       EXPECT_EQ(captured.contains("Finished reading") || captured.contains("ELPFRD"), !c.mps)
          << captured.str();
+   }
+}
+
+// A gzip file cut short must fail, also in LP format, where a plain text
+// without its end line is read as far as it goes; a complete file reads.
+TEST(LpFiles, TruncatedGzipFileFailsInBothFormats)
+{
+   std::string lpText = "min\n x\nst\n";
+   std::string mpsText = "NAME\nROWS\n N obj\n";
+   std::string columns;
+   for(int k = 0; k < 2000; ++k)
+   {
+      const std::string row = "c" + std::to_string(k);
+      lpText += " " + row + ": x >= " + std::to_string(k % 97) + "\n";
+      mpsText += " G  " + row + "\n";
+      columns += "    x         " + row + std::string(10 - row.size(), ' ')
+                 + std::to_string(k % 89 + 1) + "\n";
+   }
+   lpText += "generals\n x\nend\n";
+   mpsText += "COLUMNS\n" + columns + "RHS\nENDATA\n";
+   for(const std::string& text : {lpText, mpsText})
+   {
+      const std::string path = tempPath("cut_model.gz");
+      writeGzip(path, text);
+      TvnLPBase<Rational> whole;
+      ASSERT_TRUE(whole.loadFromFile(path.c_str()));
+      EXPECT_EQ(whole.rowCount(), 2000);
+
+      std::string bytes = readFile(path);
+      writePlain(path, bytes.substr(0, bytes.size() / 2));
+      TvnLPBase<double> lp;
+      NameTable rows;
+      NameTable cols;
+      OwnedIndexSet ints;
+      ints.append(3);
+      lptest::CapturedMessages captured;
+      EXPECT_FALSE(lp.loadFromFile(path.c_str(), &rows, &cols, &ints));
+      EXPECT_TRUE(captured.contains("ELPFIO01 File \"" + path + "\" is truncated or corrupt"))
+         << captured.str();
+      EXPECT_TRUE(lptest::isEmptyLp(lp));
+      EXPECT_EQ(rows.num(), 0);
+      EXPECT_EQ(cols.num(), 0);
+      ASSERT_EQ(ints.size(), 1);
+      EXPECT_EQ(ints.index(0), 3);
+      std::remove(path.c_str());
    }
 }
 

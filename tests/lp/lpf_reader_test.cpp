@@ -143,6 +143,11 @@ const LpCase LP_CASES[] = {
     "max; x[0,inf]=1; C1: 1..inf = 1*x; C2: -inf..3 = 1*x"},
    {"label that is a later default name", "max\n x\nst\n C2: x >= 1\n x <= 3\nend\n",
     "max; x[0,inf]=1; C2: 1..inf = 1*x; C2_1: -inf..3 = 1*x"},
+   {"repeated label where the default names are taken",
+    "max\n x\nst\n C5: x >= 1\n C6: x >= 2\n C7: x >= 3\n d: x >= 4\n d: x >= 5\n d_2: x >= 6\n"
+    " d: x >= 7\n d: x >= 8\nend\n",
+    "max; x[0,inf]=1; C5: 1..inf = 1*x; C6: 2..inf = 1*x; C7: 3..inf = 1*x; d: 4..inf = 1*x;"
+    " d_1: 5..inf = 1*x; d_2: 6..inf = 1*x; d_3: 7..inf = 1*x; C8: 8..inf = 1*x"},
    {"open constraint dropped with its label", "max\n x\nst\n c1: x >= 1\n c2: x + y\nbounds\n x <= 4\nend\n",
     "max; x[0,4]=1 y[0,inf]; c1: 1..inf = 1*x"},
    // Bounds.
@@ -293,6 +298,54 @@ TEST(LpFormatReader, LineLengthLimit)
    EXPECT_TRUE(captured.contains("ELPFRD15 Syntax error in line 4"));
    EXPECT_TRUE(lptest::isEmptyLp(lp));
    EXPECT_EQ(rows.num(), 0);
+
+   // Zero bytes: an over-long line stays over-long, and a line cut short by
+   // one is refused rather than read in part. In a comment it is harmless.
+   const std::string zero(1, '\0');
+   const struct
+   {
+      std::string text;
+      bool read;
+      const char* message;
+   } zeroCases[] = {
+      {head + " c2: x" + zero + std::string(9000, 'y') + " <= 3\n c3: x >= 5\nend\n", false,
+       "ELPFRD06 Line exceeds 8190 characters"},
+      {head + " c2: x <= 2" + zero + " + y\nend\n", false, "ELPFRD16 Line 5 holds a zero byte"},
+      {head + zero + "\nend\n", false, "ELPFRD16 Line 5 holds a zero byte"},
+      {head + " c2: x <= 2 \\ note" + zero + "\nend\n", true, ""},
+   };
+   for(const auto& c : zeroCases)
+   {
+      SCOPED_TRACE(c.message);
+      TvnLPBase<double> zlp;
+      NameTable zrows;
+      CapturedMessages zcaptured;
+      EXPECT_EQ(readLp(zlp, c.text, &zrows), c.read);
+      EXPECT_TRUE(zcaptured.contains(c.message)) << zcaptured.str();
+      EXPECT_EQ(zlp.rowCount(), c.read ? 2 : 0);
+   }
+}
+
+// Thousands of rows that repeat one label while every default name is taken
+// by a label: each row gets the next free suffix, found in constant time
+// (a search from suffix 1 for every row made this quadratic: minutes).
+TEST(LpFormatReader, LongRunOfRepeatedLabelsIsRenamedInOrder)
+{
+   QuietMessages quiet;
+   const int n = 20000;
+   std::string text = "max\n x\nst\n";
+   for(int k = 0; k < n; ++k)
+      text += " C" + std::to_string(n + 1 + k) + ": x >= 1\n";
+   for(int k = 0; k < n; ++k)
+      text += " d: x >= 1\n";
+   text += "end\n";
+   TvnLPBase<double> lp;
+   NameTable rows;
+   ASSERT_TRUE(readLp(lp, text, &rows));
+   ASSERT_EQ(lp.rowCount(), 2 * n);
+   EXPECT_STREQ(rows.name(n), "d");
+   EXPECT_STREQ(rows.name(n + 1), "d_1");
+   EXPECT_STREQ(rows.name(2 * n - 1), ("d_" + std::to_string(n - 1)).c_str());
 }
 
 TEST(LpFormatReader, RationalFractionsAndMalformedNumbers)

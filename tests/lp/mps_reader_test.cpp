@@ -354,6 +354,9 @@ std::vector<MalformedCase> malformedCases()
       {"data line after NAME", "NAME\n x\nROWS\nCOLUMNS\nRHS\nENDATA\n", nullptr, false},
       {"OBJSENSE word", "NAME\nOBJSENSE\n    MAXIMIZE\nROWS\nCOLUMNS\nRHS\nENDATA\n", nullptr, false},
       {"record without value", modelWith(rec("", "x", "r")), nullptr, false},
+      {"zero byte in a value", modelWith(x + " x s 2" + std::string(1, '\0') + "5\n"),
+       "EMPSIN02 line 8 holds a zero byte", false},
+      {"zero byte starts a line", modelWith(x + std::string(1, '\0') + "\n"), "EMPSIN02", false},
    };
 }
 

@@ -23,6 +23,50 @@ void releaseTimer(Timer*& t)
    }
 }
 
+/// The basic status that bounds [lower, upper] (rows: lhs and rhs) give:
+/// which of them are finite, and for two finite ones whether they are equal.
+BasisDescriptor::VectorStatus basicStatusOfBounds(double lower, double upper)
+{
+   if(upper < infinity)
+   {
+      if(lower > -infinity)
+         return lower != upper ? BasisDescriptor::BASIC_BOXED : BasisDescriptor::BASIC_EQUAL_BOUNDS;
+      return BasisDescriptor::BASIC_UPPER_ONLY;
+   }
+   if(lower > -infinity)
+      return BasisDescriptor::BASIC_LOWER_ONLY;
+   return BasisDescriptor::BASIC_NO_BOUNDS;
+}
+
+/// Whether descriptor entry `status` fits a row or column with bounds
+/// [lower, upper] (rows: lhs and rhs) whose bounds give `basicStatus`: a
+/// nonbasic status must sit at a bound that exists (and also counts into
+/// `nonbasic`), any other status must be `basicStatus`.
+bool descriptorEntryFits(int status, double lower, double upper, int basicStatus, int& nonbasic)
+{
+   switch(status)
+   {
+   case BasisDescriptor::NONBASIC_FIXED:
+      if(lower != upper)
+         return false;
+      break;
+   case BasisDescriptor::NONBASIC_ON_UPPER:
+      if(upper >= infinity)
+         return false;
+      break;
+   case BasisDescriptor::NONBASIC_ON_LOWER:
+      if(lower <= -infinity)
+         return false;
+      break;
+   case BasisDescriptor::NONBASIC_FREE:
+      break;
+   default:
+      return status == basicStatus;
+   }
+   ++nonbasic;
+   return true;
+}
+
 } // namespace
 
 TvnBasis::TvnBasis(int type)
@@ -123,17 +167,7 @@ SparseVector<double>* TvnBasis::vectorOfId(const VectorId& id) const
 
 BasisDescriptor::VectorStatus TvnBasis::colBasicStatus(int j) const
 {
-   const double lower = LP->lowerBound(j);
-   const double upper = LP->upperBound(j);
-   if(upper < infinity)
-   {
-      if(lower > -infinity)
-         return lower != upper ? BasisDescriptor::BASIC_BOXED : BasisDescriptor::BASIC_EQUAL_BOUNDS;
-      return BasisDescriptor::BASIC_UPPER_ONLY;
-   }
-   if(lower > -infinity)
-      return BasisDescriptor::BASIC_LOWER_ONLY;
-   return BasisDescriptor::BASIC_NO_BOUNDS;
+   return basicStatusOfBounds(LP->lowerBound(j), LP->upperBound(j));
 }
 
 BasisDescriptor::VectorStatus TvnBasis::colBasicStatus(const ColId& id) const
@@ -143,17 +177,7 @@ BasisDescriptor::VectorStatus TvnBasis::colBasicStatus(const ColId& id) const
 
 BasisDescriptor::VectorStatus TvnBasis::rowBasicStatus(int i) const
 {
-   const double lhs = LP->leftSide(i);
-   const double rhs = LP->rightSide(i);
-   if(rhs < infinity)
-   {
-      if(lhs > -infinity)
-         return lhs != rhs ? BasisDescriptor::BASIC_BOXED : BasisDescriptor::BASIC_EQUAL_BOUNDS;
-      return BasisDescriptor::BASIC_UPPER_ONLY;
-   }
-   if(lhs > -infinity)
-      return BasisDescriptor::BASIC_LOWER_ONLY;
-   return BasisDescriptor::BASIC_NO_BOUNDS;
+   return basicStatusOfBounds(LP->leftSide(i), LP->rightSide(i));
 }
 
 BasisDescriptor::VectorStatus TvnBasis::rowBasicStatus(const RowId& id) const
@@ -452,61 +476,15 @@ bool TvnBasis::checkDescriptor(const BasisDescriptor& d) const
    int nonbasic = 0;
    for(int i = rows - 1; i >= 0; --i)
    {
-      const int status = d.rowStatuses[i];
-      switch(status)
-      {
-      case BasisDescriptor::NONBASIC_FIXED:
-         if(LP->leftSide(i) != LP->rightSide(i))
-            return false;
-         ++nonbasic;
-         break;
-      case BasisDescriptor::NONBASIC_ON_UPPER:
-         if(LP->rightSide(i) >= infinity)
-            return false;
-         ++nonbasic;
-         break;
-      case BasisDescriptor::NONBASIC_ON_LOWER:
-         if(LP->leftSide(i) <= -infinity)
-            return false;
-         ++nonbasic;
-         break;
-      case BasisDescriptor::NONBASIC_FREE:
-         ++nonbasic;
-         break;
-      default:
-         if(status != rowBasicStatus(i))
-            return false;
-         break;
-      }
+      if(!descriptorEntryFits(d.rowStatuses[i], LP->leftSide(i), LP->rightSide(i),
+                              rowBasicStatus(i), nonbasic))
+         return false;
    }
    for(int j = cols - 1; j >= 0; --j)
    {
-      const int status = d.colStatuses[j];
-      switch(status)
-      {
-      case BasisDescriptor::NONBASIC_FIXED:
-         if(LP->lowerBound(j) != LP->upperBound(j))
-            return false;
-         ++nonbasic;
-         break;
-      case BasisDescriptor::NONBASIC_ON_UPPER:
-         if(LP->upperBound(j) >= infinity)
-            return false;
-         ++nonbasic;
-         break;
-      case BasisDescriptor::NONBASIC_ON_LOWER:
-         if(LP->lowerBound(j) <= -infinity)
-            return false;
-         ++nonbasic;
-         break;
-      case BasisDescriptor::NONBASIC_FREE:
-         ++nonbasic;
-         break;
-      default:
-         if(status != colBasicStatus(j))
-            return false;
-         break;
-      }
+      if(!descriptorEntryFits(d.colStatuses[j], LP->lowerBound(j), LP->upperBound(j),
+                              colBasicStatus(j), nonbasic))
+         return false;
    }
    return nonbasic == cols;
 }

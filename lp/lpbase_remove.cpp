@@ -40,6 +40,44 @@ void withTemporaryPerm(int n, Work work)
    freeArray(temporary);
 }
 
+/// perm := the identity over `count` places, then -1 at every number
+/// numberOf(k), k = n-1 down to 0, that lies in 0 .. count-1.
+template <class NumberOf>
+void flagNumbers(int perm[], int count, int n, NumberOf numberOf)
+{
+   for(int i = 0; i < count; ++i)
+      perm[i] = i;
+   for(int k = n - 1; k >= 0; --k)
+   {
+      const int i = numberOf(k);
+      if(i >= 0 && i < count)
+         perm[i] = -1;
+   }
+}
+
+/// perm := -1 for the numbers start..end among 0 .. count-1, the identity
+/// elsewhere.
+void flagRange(int perm[], int count, int start, int end)
+{
+   for(int i = 0; i < count; ++i)
+      perm[i] = (i >= start && i <= end) ? -1 : i;
+}
+
+/// Calls `work(numbers, n)` with a temporary array of the numbers start..end
+/// clipped to 0 .. count-1 (n of them, possibly none).
+template <class Work>
+void withNumberRange(int count, int start, int end, Work work)
+{
+   const int first = start > 0 ? start : 0;
+   const int last = end < count - 1 ? end : count - 1;
+   const int n = last >= first ? last - first + 1 : 0;
+   withTemporaryPerm(n, [&](int* numbers) {
+      for(int k = 0; k < n; ++k)
+         numbers[k] = first + k;
+      work(numbers, n);
+   });
+}
+
 /// Removes the entries whose index is flagged negative in perm and renumbers
 /// the others by perm, in every vector of `set`. Each vector is walked from
 /// its end, so the entry moved into a hole has been renumbered already.
@@ -104,14 +142,7 @@ void TvnLPBase<R>::deleteRows(int numbers[], int n, int perm[])
       withTemporaryPerm(rowCount(), [&](int* temporary) { deleteRows(numbers, n, temporary); });
       return;
    }
-   const int count = rowCount();
-   for(int i = 0; i < count; ++i)
-      perm[i] = i;
-   for(int k = n - 1; k >= 0; --k)
-   {
-      if(numbers[k] >= 0 && numbers[k] < count)
-         perm[numbers[k]] = -1;
-   }
+   flagNumbers(perm, rowCount(), n, [&](int k) { return numbers[k]; });
    deleteFlaggedRows(perm);
 }
 
@@ -123,15 +154,7 @@ void TvnLPBase<R>::deleteRowsById(const RowId ids[], int n, int perm[])
       withTemporaryPerm(rowCount(), [&](int* temporary) { deleteRowsById(ids, n, temporary); });
       return;
    }
-   const int count = rowCount();
-   for(int i = 0; i < count; ++i)
-      perm[i] = i;
-   for(int k = n - 1; k >= 0; --k)
-   {
-      const int i = rowNumber(ids[k]);
-      if(i >= 0 && i < count)
-         perm[i] = -1;
-   }
+   flagNumbers(perm, rowCount(), n, [&](int k) { return rowNumber(ids[k]); });
    deleteFlaggedRows(perm);
 }
 
@@ -144,23 +167,14 @@ void TvnLPBase<R>::deleteFlaggedRows(int perm[])
 template <class R>
 void TvnLPBase<R>::deleteRowRange(int start, int end, int perm[])
 {
-   const int count = rowCount();
    if(perm != nullptr)
    {
-      for(int i = 0; i < count; ++i)
-         perm[i] = (i >= start && i <= end) ? -1 : i;
+      flagRange(perm, rowCount(), start, end);
       deleteFlaggedRows(perm);
       return;
    }
-   // The numbers start..end, clipped to the rows that exist.
-   const int first = start > 0 ? start : 0;
-   const int last = end < count - 1 ? end : count - 1;
-   const int n = last >= first ? last - first + 1 : 0;
-   withTemporaryPerm(n, [&](int* numbers) {
-      for(int k = 0; k < n; ++k)
-         numbers[k] = first + k;
-      deleteRows(numbers, n, nullptr);
-   });
+   withNumberRange(rowCount(), start, end,
+                   [&](int* numbers, int n) { deleteRows(numbers, n, nullptr); });
 }
 
 /// Row i leaves its columns; the entries of the last row n-1 are renamed to
@@ -218,14 +232,7 @@ void TvnLPBase<R>::deleteColumns(int numbers[], int n, int perm[])
       withTemporaryPerm(columnCount(), [&](int* temporary) { deleteColumns(numbers, n, temporary); });
       return;
    }
-   const int count = columnCount();
-   for(int j = 0; j < count; ++j)
-      perm[j] = j;
-   for(int k = n - 1; k >= 0; --k)
-   {
-      if(numbers[k] >= 0 && numbers[k] < count)
-         perm[numbers[k]] = -1;
-   }
+   flagNumbers(perm, columnCount(), n, [&](int k) { return numbers[k]; });
    deleteFlaggedColumns(perm);
 }
 
@@ -238,15 +245,7 @@ void TvnLPBase<R>::deleteColumnsById(const ColId ids[], int n, int perm[])
                         [&](int* temporary) { deleteColumnsById(ids, n, temporary); });
       return;
    }
-   const int count = columnCount();
-   for(int j = 0; j < count; ++j)
-      perm[j] = j;
-   for(int k = n - 1; k >= 0; --k)
-   {
-      const int j = columnNumber(ids[k]);
-      if(j >= 0 && j < count)
-         perm[j] = -1;
-   }
+   flagNumbers(perm, columnCount(), n, [&](int k) { return columnNumber(ids[k]); });
    deleteFlaggedColumns(perm);
 }
 
@@ -259,22 +258,14 @@ void TvnLPBase<R>::deleteFlaggedColumns(int perm[])
 template <class R>
 void TvnLPBase<R>::deleteColumnRange(int start, int end, int perm[])
 {
-   const int count = columnCount();
    if(perm != nullptr)
    {
-      for(int j = 0; j < count; ++j)
-         perm[j] = (j >= start && j <= end) ? -1 : j;
+      flagRange(perm, columnCount(), start, end);
       deleteFlaggedColumns(perm);
       return;
    }
-   const int first = start > 0 ? start : 0;
-   const int last = end < count - 1 ? end : count - 1;
-   const int n = last >= first ? last - first + 1 : 0;
-   withTemporaryPerm(n, [&](int* numbers) {
-      for(int k = 0; k < n; ++k)
-         numbers[k] = first + k;
-      deleteColumns(numbers, n, nullptr);
-   });
+   withNumberRange(columnCount(), start, end,
+                   [&](int* numbers, int n) { deleteColumns(numbers, n, nullptr); });
 }
 
 /// Column j leaves its rows; the entries of the last column n-1 are renamed

@@ -7,6 +7,7 @@
 #include "foundation/keyed_set.h"
 #include "foundation/sparse_vector.h"
 #include "foundation/svset.h"
+#include "lp/lpset_support.h"
 #include "lp/lpcol.h"
 
 namespace tarven
@@ -35,7 +36,7 @@ public:
       : SVSetBase<R>(other), lowerBounds(other.lowerBounds), upperBounds(other.upperBounds),
         objectiveValues(other.objectiveValues)
    {
-      restoreEmptyMembers(other.num());
+      lpset_support::restoreEmptyMembers(*this, other.num());
    }
 
    /// From a set of the other number type, value by value.
@@ -44,7 +45,7 @@ public:
       : SVSetBase<R>(static_cast<const SVSetBase<S>&>(other)), lowerBounds(other.lowerBounds),
         upperBounds(other.upperBounds), objectiveValues(other.objectiveValues)
    {
-      restoreEmptyMembers(other.num());
+      lpset_support::restoreEmptyMembers(*this, other.num());
    }
 
    LPColSetBase& operator=(const LPColSetBase& other)
@@ -52,7 +53,7 @@ public:
       if(this != &other)
       {
          SVSetBase<R>::operator=(other);
-         restoreEmptyMembers(other.num());
+         lpset_support::restoreEmptyMembers(*this, other.num());
          lowerBounds = other.lowerBounds;
          upperBounds = other.upperBounds;
          objectiveValues = other.objectiveValues;
@@ -178,16 +179,7 @@ public:
    {
       const int oldCount = this->num();
       SVSetBase<R>::remove(perm);
-      // Kept columns only move down, so no entry is overwritten before it moves.
-      for(int j = 0; j < oldCount; ++j)
-      {
-         if(perm[j] >= 0 && perm[j] != j)
-         {
-            lowerBounds[perm[j]] = lowerBounds[j];
-            upperBounds[perm[j]] = upperBounds[j];
-            objectiveValues[perm[j]] = objectiveValues[j];
-         }
-      }
+      lpset_support::compactFlagged(perm, oldCount, lowerBounds, upperBounds, objectiveValues);
       lowerBounds.setDimension(this->num());
       upperBounds.setDimension(this->num());
       objectiveValues.setDimension(this->num());
@@ -229,17 +221,6 @@ protected:
          upperBounds.setDimension(this->num());
          objectiveValues.setDimension(this->num());
       }
-   }
-
-   /// A source whose store holds nothing but which has (empty) members is
-   /// copied by the sparse-vector set as a set without members; the
-   /// extension vectors keep one entry per source column, so the empty
-   /// columns are put back.
-   void restoreEmptyMembers(int wanted)
-   {
-      const OwnedSparseVector<R> empty(1);
-      while(this->num() < wanted)
-         SVSetBase<R>::add(empty);
    }
 };
 

@@ -8,6 +8,7 @@
 #include "foundation/messages.h"
 #include "foundation/sparse_vector.h"
 #include "foundation/svset.h"
+#include "lp/lpset_support.h"
 #include "lp/lprow.h"
 
 namespace tarven
@@ -34,7 +35,7 @@ public:
    LPRowSetBase(const LPRowSetBase& other)
       : SVSetBase<R>(other), leftSides(other.leftSides), rightSides(other.rightSides)
    {
-      restoreEmptyMembers(other.num());
+      lpset_support::restoreEmptyMembers(*this, other.num());
    }
 
    /// From a set of the other number type, value by value.
@@ -43,7 +44,7 @@ public:
       : SVSetBase<R>(static_cast<const SVSetBase<S>&>(other)), leftSides(other.leftSides),
         rightSides(other.rightSides)
    {
-      restoreEmptyMembers(other.num());
+      lpset_support::restoreEmptyMembers(*this, other.num());
    }
 
    LPRowSetBase& operator=(const LPRowSetBase& other)
@@ -51,7 +52,7 @@ public:
       if(this != &other)
       {
          SVSetBase<R>::operator=(other);
-         restoreEmptyMembers(other.num());
+         lpset_support::restoreEmptyMembers(*this, other.num());
          leftSides = other.leftSides;
          rightSides = other.rightSides;
       }
@@ -160,15 +161,7 @@ public:
    {
       const int oldCount = this->num();
       SVSetBase<R>::remove(perm);
-      // Kept rows only move down, so no entry is overwritten before it moves.
-      for(int i = 0; i < oldCount; ++i)
-      {
-         if(perm[i] >= 0 && perm[i] != i)
-         {
-            leftSides[perm[i]] = leftSides[i];
-            rightSides[perm[i]] = rightSides[i];
-         }
-      }
+      lpset_support::compactFlagged(perm, oldCount, leftSides, rightSides);
       leftSides.setDimension(this->num());
       rightSides.setDimension(this->num());
    }
@@ -194,16 +187,6 @@ protected:
          leftSides.setDimension(this->num());
          rightSides.setDimension(this->num());
       }
-   }
-
-   /// A source whose store holds nothing but which has (empty) members is
-   /// copied by the sparse-vector set as a set without members; the side
-   /// vectors keep one entry per source row, so the empty rows are put back.
-   void restoreEmptyMembers(int wanted)
-   {
-      const OwnedSparseVector<R> empty(1);
-      while(this->num() < wanted)
-         SVSetBase<R>::add(empty);
    }
 };
 

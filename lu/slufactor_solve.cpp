@@ -9,6 +9,20 @@
 namespace tarven
 {
 
+namespace
+{
+
+/// A vector the kernels consumed (a right-hand side or the sparse work
+/// vector): its values are 0 and its list array held their heap, so it is
+/// left empty with a valid list.
+void markConsumed(SemiSparseVector<double>& v)
+{
+   v.setSize(0);
+   v.setIndexValid(true);
+}
+
+} // namespace
+
 void SLUFactor::startSolve()
 {
    if(solveTimer != nullptr)
@@ -121,8 +135,7 @@ void SLUFactor::solveForUpdate(SemiSparseVector<double>& x, const SparseVector<d
       x.setIndexValid(true);
       etaVector.indexSourceAndAssign(x);
    }
-   sparseWork.setSize(0);
-   sparseWork.setIndexValid(true);
+   markConsumed(sparseWork);
    vectorKept = true;
    stopSolve();
 }
@@ -162,11 +175,8 @@ void SLUFactor::solveTwoForUpdate(SemiSparseVector<double>& x, DenseVectorView<d
    }
    else
       etaVector.indexSourceAndAssign(x);
-   // The kernels consumed rhs2: its values are 0 and its list array held the heap.
-   rhs2.setSize(0);
-   rhs2.setIndexValid(true);
-   sparseWork.setSize(0);
-   sparseWork.setIndexValid(true);
+   markConsumed(rhs2);
+   markConsumed(sparseWork);
    stopSolve();
 }
 
@@ -211,12 +221,9 @@ void SLUFactor::solveThreeForUpdate(SemiSparseVector<double>& x, DenseVectorView
    }
    else
       etaVector.indexSourceAndAssign(x);
-   rhs2.setSize(0);
-   rhs2.setIndexValid(true);
-   rhs3.setSize(0);
-   rhs3.setIndexValid(true);
-   sparseWork.setSize(0);
-   sparseWork.setIndexValid(true);
+   markConsumed(rhs2);
+   markConsumed(rhs3);
+   markConsumed(sparseWork);
    stopSolve();
 }
 
@@ -232,8 +239,7 @@ void SLUFactor::solveTransposedSparse(SemiSparseVector<double>& x, const SparseV
                                                       sparseWork.size());
    x.setSize(count);
    x.setIndexValid(count > 0);
-   sparseWork.setSize(0);
-   sparseWork.setIndexValid(true);
+   markConsumed(sparseWork);
    stopSolve();
 }
 
@@ -253,10 +259,8 @@ void SLUFactor::solveTransposedTwo(SemiSparseVector<double>& x, DenseVectorView<
       sparseWork.size(), y.data(), rhs2.data(), rhs2.indexArray(), count2);
    x.setSize(count);
    x.setIndexValid(count > 0);
-   rhs2.setSize(0);
-   rhs2.setIndexValid(true);
-   sparseWork.setSize(0);
-   sparseWork.setIndexValid(true);
+   markConsumed(rhs2);
+   markConsumed(sparseWork);
    stopSolve();
 }
 
@@ -282,12 +286,9 @@ void SLUFactor::solveTransposedThree(SemiSparseVector<double>& x, DenseVectorVie
       rhs3.indexArray(), count3);
    x.setSize(count);
    x.setIndexValid(count > 0);
-   rhs2.setSize(0);
-   rhs2.setIndexValid(true);
-   rhs3.setSize(0);
-   rhs3.setIndexValid(true);
-   sparseWork.setSize(0);
-   sparseWork.setIndexValid(true);
+   markConsumed(rhs2);
+   markConsumed(rhs3);
+   markConsumed(sparseWork);
    stopSolve();
 }
 

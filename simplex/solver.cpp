@@ -25,6 +25,16 @@ void releaseSolverTimer(Timer*& t)
    }
 }
 
+/// Deletes an owned strategy; in any case the solver then holds none.
+template <class Strategy>
+void releaseStrategy(Strategy*& strategy, bool& owned)
+{
+   if(owned)
+      delete strategy;
+   strategy = nullptr;
+   owned = false;
+}
+
 } // namespace
 
 TvnSolver::TvnSolver(AlgorithmType type, Representation rep, int timerKind)
@@ -204,18 +214,9 @@ TvnSolver& TvnSolver::operator=(const TvnSolver& rhs)
    LP = this;
    aimRolePointers();
 
-   if(ownsPricer)
-      delete pricer;
-   if(ownsRatioTester)
-      delete ratioTester;
-   if(ownsStarter)
-      delete starter;
-   pricer = nullptr;
-   ratioTester = nullptr;
-   starter = nullptr;
-   ownsPricer = false;
-   ownsRatioTester = false;
-   ownsStarter = false;
+   releaseStrategy(pricer, ownsPricer);
+   releaseStrategy(ratioTester, ownsRatioTester);
+   releaseStrategy(starter, ownsStarter);
 
    if(rhs.pricer != nullptr)
    {
@@ -239,15 +240,9 @@ TvnSolver& TvnSolver::operator=(const TvnSolver& rhs)
 
 TvnSolver::~TvnSolver()
 {
-   if(ownsPricer)
-      delete pricer;
-   if(ownsRatioTester)
-      delete ratioTester;
-   if(ownsStarter)
-      delete starter;
-   pricer = nullptr;
-   ratioTester = nullptr;
-   starter = nullptr;
+   releaseStrategy(pricer, ownsPricer);
+   releaseStrategy(ratioTester, ownsRatioTester);
+   releaseStrategy(starter, ownsStarter);
    releaseSolverTimer(timer);
 }
 

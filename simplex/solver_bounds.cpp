@@ -139,46 +139,48 @@ void TvnSolver::setDualBoundsFromBoundTypes()
    }
 }
 
+namespace
+{
+
+/// Entering-algorithm bounds [lowerOut, upperOut] of a basis position whose
+/// row or column has `status` and stored bounds [lower, upper]: the bound it
+/// sits at is opened to infinity, any other status keeps both.
+void enterBoundsOfStatus(int status, double upper, double lower, double& upperOut,
+                         double& lowerOut)
+{
+   switch(status)
+   {
+   case BasisDescriptor::NONBASIC_ON_LOWER:
+      upperOut = upper;
+      lowerOut = -infinity;
+      break;
+   case BasisDescriptor::NONBASIC_ON_UPPER:
+      upperOut = infinity;
+      lowerOut = lower;
+      break;
+   default:
+      upperOut = upper;
+      lowerOut = lower;
+      break;
+   }
+}
+
+} // namespace
+
 // Entering algorithm, position p holds row `row`: the row stores, with the
 // side the row sits at opened to infinity.
 void TvnSolver::fillEnterBoundsOfRow(int position, int row)
 {
-   switch(descriptor.rowStatuses[row])
-   {
-   case BasisDescriptor::NONBASIC_ON_LOWER:
-      UBbound[position] = rowUpperStorage[row];
-      LBbound[position] = -infinity;
-      break;
-   case BasisDescriptor::NONBASIC_ON_UPPER:
-      UBbound[position] = infinity;
-      LBbound[position] = rowLowerStorage[row];
-      break;
-   default:
-      UBbound[position] = rowUpperStorage[row];
-      LBbound[position] = rowLowerStorage[row];
-      break;
-   }
+   enterBoundsOfStatus(descriptor.rowStatuses[row], rowUpperStorage[row], rowLowerStorage[row],
+                       UBbound[position], LBbound[position]);
 }
 
 // Entering algorithm, position p holds column `column`: as for rows, from the
 // column stores.
 void TvnSolver::fillEnterBoundsOfColumn(int position, int column)
 {
-   switch(descriptor.colStatuses[column])
-   {
-   case BasisDescriptor::NONBASIC_ON_LOWER:
-      UBbound[position] = colUpperStorage[column];
-      LBbound[position] = -infinity;
-      break;
-   case BasisDescriptor::NONBASIC_ON_UPPER:
-      UBbound[position] = infinity;
-      LBbound[position] = colLowerStorage[column];
-      break;
-   default:
-      UBbound[position] = colUpperStorage[column];
-      LBbound[position] = colLowerStorage[column];
-      break;
-   }
+   enterBoundsOfStatus(descriptor.colStatuses[column], colUpperStorage[column],
+                       colLowerStorage[column], UBbound[position], LBbound[position]);
 }
 
 // UBbound/LBbound for every basis position in the entering algorithm.

@@ -15,145 +15,86 @@ bool isInfinite(double x)
    return std::fabs(x) >= infinity;
 }
 
+// The nonbasic status after one bound (side) moved to `newValue` while the
+// other stays `other`. `movedSide` is the status of sitting on the moved bound
+// (NONBASIC_ON_LOWER for a lower bound or left side), `otherSide` the status of
+// sitting on the other one. An unknown status throws `fault`.
+void adjustNonbasicStatus(int& status, double newValue, double other, int movedSide,
+                          int otherSide, const char* fault)
+{
+   if(status == BasisDescriptor::NONBASIC_FIXED)
+   {
+      if(newValue != other)
+         status = otherSide;
+   }
+   else if(status == movedSide)
+   {
+      if(isInfinite(newValue))
+         status = isInfinite(other) ? BasisDescriptor::NONBASIC_FREE : otherSide;
+      else if(newValue == other)
+         status = BasisDescriptor::NONBASIC_FIXED;
+   }
+   else if(status == otherSide)
+   {
+      if(newValue == other)
+         status = BasisDescriptor::NONBASIC_FIXED;
+   }
+   else if(status == BasisDescriptor::NONBASIC_FREE)
+   {
+      if(!isInfinite(newValue))
+         status = movedSide;
+   }
+   else
+      throw TvnInternalCodeException(fault);
+}
+
 } // namespace
 
 // ---------------------------------------------------------------------------
 // Descriptor entries after a bound or side change. `status` is the entry,
 // `newValue` the changed bound (side), `other` the other bound (side) of the
 // same column (row); the LP already holds both. Values at or beyond +-1e100
-// are infinite.
+// are infinite. A basic entry takes the basic status of its column (row).
 // ---------------------------------------------------------------------------
 
 void TvnSolver::adjustStatusForNewLower(int& status, double newValue, double other, int j)
 {
    if(status > 0)
-   {
       status = colBasicStatus(j);
-      return;
-   }
-   switch(status)
-   {
-   case BasisDescriptor::NONBASIC_FIXED:
-      if(newValue != other)
-         status = BasisDescriptor::NONBASIC_ON_UPPER;
-      break;
-   case BasisDescriptor::NONBASIC_ON_LOWER:
-      if(isInfinite(newValue))
-         status = isInfinite(other) ? BasisDescriptor::NONBASIC_FREE
-                                    : BasisDescriptor::NONBASIC_ON_UPPER;
-      else if(newValue == other)
-         status = BasisDescriptor::NONBASIC_FIXED;
-      break;
-   case BasisDescriptor::NONBASIC_ON_UPPER:
-      if(newValue == other)
-         status = BasisDescriptor::NONBASIC_FIXED;
-      break;
-   case BasisDescriptor::NONBASIC_FREE:
-      if(!isInfinite(newValue))
-         status = BasisDescriptor::NONBASIC_ON_LOWER;
-      break;
-   default:
-      throw TvnInternalCodeException("XCHANG01 This should never happen.");
-   }
+   else
+      adjustNonbasicStatus(status, newValue, other, BasisDescriptor::NONBASIC_ON_LOWER,
+                           BasisDescriptor::NONBASIC_ON_UPPER,
+                           "XCHANG01 This should never happen.");
 }
 
 void TvnSolver::adjustStatusForNewUpper(int& status, double newValue, double other, int j)
 {
    if(status > 0)
-   {
       status = colBasicStatus(j);
-      return;
-   }
-   switch(status)
-   {
-   case BasisDescriptor::NONBASIC_FIXED:
-      if(newValue != other)
-         status = BasisDescriptor::NONBASIC_ON_LOWER;
-      break;
-   case BasisDescriptor::NONBASIC_ON_LOWER:
-      if(newValue == other)
-         status = BasisDescriptor::NONBASIC_FIXED;
-      break;
-   case BasisDescriptor::NONBASIC_ON_UPPER:
-      if(isInfinite(newValue))
-         status = isInfinite(other) ? BasisDescriptor::NONBASIC_FREE
-                                    : BasisDescriptor::NONBASIC_ON_LOWER;
-      else if(newValue == other)
-         status = BasisDescriptor::NONBASIC_FIXED;
-      break;
-   case BasisDescriptor::NONBASIC_FREE:
-      if(!isInfinite(newValue))
-         status = BasisDescriptor::NONBASIC_ON_UPPER;
-      break;
-   default:
-      throw TvnInternalCodeException("XCHANG02 This should never happen.");
-   }
+   else
+      adjustNonbasicStatus(status, newValue, other, BasisDescriptor::NONBASIC_ON_UPPER,
+                           BasisDescriptor::NONBASIC_ON_LOWER,
+                           "XCHANG02 This should never happen.");
 }
 
 void TvnSolver::adjustStatusForNewLeftSide(int& status, double newValue, double other, int i)
 {
    if(status > 0)
-   {
       status = rowBasicStatus(i);
-      return;
-   }
-   switch(status)
-   {
-   case BasisDescriptor::NONBASIC_FIXED:
-      if(newValue != other)
-         status = BasisDescriptor::NONBASIC_ON_UPPER;
-      break;
-   case BasisDescriptor::NONBASIC_ON_LOWER:
-      if(isInfinite(newValue))
-         status = isInfinite(other) ? BasisDescriptor::NONBASIC_FREE
-                                    : BasisDescriptor::NONBASIC_ON_UPPER;
-      else if(newValue == other)
-         status = BasisDescriptor::NONBASIC_FIXED;
-      break;
-   case BasisDescriptor::NONBASIC_ON_UPPER:
-      if(newValue == other)
-         status = BasisDescriptor::NONBASIC_FIXED;
-      break;
-   case BasisDescriptor::NONBASIC_FREE:
-      if(!isInfinite(newValue))
-         status = BasisDescriptor::NONBASIC_ON_LOWER;
-      break;
-   default:
-      throw TvnInternalCodeException("XCHANG03 This should never happen.");
-   }
+   else
+      adjustNonbasicStatus(status, newValue, other, BasisDescriptor::NONBASIC_ON_LOWER,
+                           BasisDescriptor::NONBASIC_ON_UPPER,
+                           "XCHANG03 This should never happen.");
 }
 
 void TvnSolver::adjustStatusForNewRightSide(int& status, double newValue, double other, int i)
 {
    if(status > 0)
-   {
       status = rowBasicStatus(i);
-      return;
-   }
-   switch(status)
-   {
-   case BasisDescriptor::NONBASIC_FIXED:
-      if(newValue != other)
-         status = BasisDescriptor::NONBASIC_ON_LOWER;
-      break;
-   case BasisDescriptor::NONBASIC_ON_LOWER:
-      if(newValue == other)
-         status = BasisDescriptor::NONBASIC_FIXED;
-      break;
-   case BasisDescriptor::NONBASIC_ON_UPPER:
-      if(isInfinite(newValue))
-         status = isInfinite(other) ? BasisDescriptor::NONBASIC_FREE
-                                    : BasisDescriptor::NONBASIC_ON_LOWER;
-      else if(newValue == other)
-         status = BasisDescriptor::NONBASIC_FIXED;
-      break;
-   case BasisDescriptor::NONBASIC_FREE:
-      if(!isInfinite(newValue))
-         status = BasisDescriptor::NONBASIC_ON_UPPER;
-      break;
-   default:
-      throw TvnInternalCodeException("XCHANG04 This should never happen.");
-   }
+   else
+      adjustNonbasicStatus(status, newValue, other, BasisDescriptor::NONBASIC_ON_UPPER,
+                           BasisDescriptor::NONBASIC_ON_LOWER,
+                           "XCHANG04 This should never happen.");
 }
 
 // ---------------------------------------------------------------------------

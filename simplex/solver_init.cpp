@@ -65,11 +65,11 @@ void TvnSolver::initialize()
       return;
 
    degenerateStepCount = 0;
+   if(storedStatus == OPTIMAL)
+      storedStatus = UNKNOWN;
 
    if(algorithmType == ENTER)
    {
-      if(storedStatus == OPTIMAL)
-         storedStatus = UNKNOWN;
       if(representation == COLUMN)
       {
          copyPrimalBounds();
@@ -91,8 +91,6 @@ void TvnSolver::initialize()
    }
    else
    {
-      if(storedStatus == OPTIMAL)
-         storedStatus = UNKNOWN;
       if(representation == ROW)
       {
          copyPrimalBounds();

@@ -350,6 +350,28 @@ BasisDescriptor::VectorStatus nonbasicFromVarStatus(TvnSolver::VarStatus v, doub
    }
 }
 
+/// Whether a row or column with bounds [lower, upper] (rows: lhs and rhs) can
+/// take status v; a BASIC status also counts into `basic`.
+bool varStatusFits(TvnSolver::VarStatus v, double lower, double upper, int& basic)
+{
+   switch(v)
+   {
+   case TvnSolver::BASIC:
+      ++basic;
+      return true;
+   case TvnSolver::FIXED:
+      return lower == upper;
+   case TvnSolver::ON_UPPER:
+      return !(upper >= infinity);
+   case TvnSolver::ON_LOWER:
+      return !(lower <= -infinity);
+   case TvnSolver::ZERO:
+      return true;
+   default:
+      return false;
+   }
+}
+
 /// The text that the status printer writes for s; the printer throws on a
 /// value outside its table, after which the text so far is kept.
 std::string statusText(int s)
@@ -498,57 +520,13 @@ bool TvnSolver::checkVarStatuses(GrowArray<VarStatus> rows, GrowArray<VarStatus>
    int basic = 0;
    for(int i = 0; i < rows.size(); ++i)
    {
-      const double lhs = leftSide(i);
-      const double rhs = rightSide(i);
-      switch(rows[i])
-      {
-      case BASIC:
-         ++basic;
-         break;
-      case FIXED:
-         if(lhs != rhs)
-            return false;
-         break;
-      case ON_UPPER:
-         if(rhs >= infinity)
-            return false;
-         break;
-      case ON_LOWER:
-         if(lhs <= -infinity)
-            return false;
-         break;
-      case ZERO:
-         break;
-      default:
+      if(!varStatusFits(rows[i], leftSide(i), rightSide(i), basic))
          return false;
-      }
    }
    for(int j = 0; j < cols.size(); ++j)
    {
-      const double lower = lowerBound(j);
-      const double upper = upperBound(j);
-      switch(cols[j])
-      {
-      case BASIC:
-         ++basic;
-         break;
-      case FIXED:
-         if(lower != upper)
-            return false;
-         break;
-      case ON_UPPER:
-         if(upper >= infinity)
-            return false;
-         break;
-      case ON_LOWER:
-         if(lower <= -infinity)
-            return false;
-         break;
-      case ZERO:
-         break;
-      default:
+      if(!varStatusFits(cols[j], lowerBound(j), upperBound(j), basic))
          return false;
-      }
    }
    return basic == rowCount();
 }

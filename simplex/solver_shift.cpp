@@ -276,42 +276,47 @@ void TvnSolver::perturbEnterBoundsUp()
    perturbBoundsUp(*Fvec, LBbound, UBbound, epsilon(), entertol(), 0, 1);
 }
 
+namespace
+{
+
+using StatusPerturbation = double (TvnSolver::*)(const DeltaVector<double>&, DenseVector<double>&,
+                                                 DenseVector<double>&, double, double,
+                                                 const GrowArray<int>&, int, int);
+
+/// LEAVE: `perturb` (the up or the down form) over the stores of Pvec and
+/// then of CoPvec at the nonzeros of their deltas (tolerance leavetol, a fresh
+/// generator for each); returns the new totalShift.
+double perturbLeaveStores(TvnSolver& s, StatusPerturbation perturb)
+{
+   if(!s.Pvec->delta.isIndexValid())
+      s.Pvec->delta.rebuildIndex();
+   if(!s.CoPvec->delta.isIndexValid())
+      s.CoPvec->delta.rebuildIndex();
+   const bool column = s.representation == TvnSolver::COLUMN;
+   const GrowArray<int>& vectorStatuses =
+      column ? s.descriptor.colStatuses : s.descriptor.rowStatuses;
+   const GrowArray<int>& covectorStatuses =
+      column ? s.descriptor.rowStatuses : s.descriptor.colStatuses;
+   s.totalShift += (s.*perturb)(*s.Pvec, *s.Lbound, *s.Ubound, s.epsilon(), s.leavetol(),
+                                vectorStatuses, 0, 1);
+   s.totalShift += (s.*perturb)(*s.CoPvec, *s.CoLbound, *s.CoUbound, s.epsilon(), s.leavetol(),
+                                covectorStatuses, 0, 1);
+   return s.totalShift;
+}
+
+} // namespace
+
 // LEAVE, step with a non-positive maximum: perturbs the stores of Pvec and
-// then of CoPvec at the nonzeros of their deltas (tolerance leavetol, a
-// fresh generator for each); returns the new totalShift.
+// then of CoPvec at the nonzeros of their deltas.
 double TvnSolver::perturbLeaveBoundsDown()
 {
-   if(!Pvec->delta.isIndexValid())
-      Pvec->delta.rebuildIndex();
-   if(!CoPvec->delta.isIndexValid())
-      CoPvec->delta.rebuildIndex();
-   const GrowArray<int>& vectorStatuses =
-      representation == COLUMN ? descriptor.colStatuses : descriptor.rowStatuses;
-   const GrowArray<int>& covectorStatuses =
-      representation == COLUMN ? descriptor.rowStatuses : descriptor.colStatuses;
-   totalShift += perturbStatusBoundsDown(*Pvec, *Lbound, *Ubound, epsilon(), leavetol(),
-                                         vectorStatuses, 0, 1);
-   totalShift += perturbStatusBoundsDown(*CoPvec, *CoLbound, *CoUbound, epsilon(), leavetol(),
-                                         covectorStatuses, 0, 1);
-   return totalShift;
+   return perturbLeaveStores(*this, &TvnSolver::perturbStatusBoundsDown);
 }
 
 // LEAVE, step with a positive maximum.
 double TvnSolver::perturbLeaveBoundsUp()
 {
-   if(!Pvec->delta.isIndexValid())
-      Pvec->delta.rebuildIndex();
-   if(!CoPvec->delta.isIndexValid())
-      CoPvec->delta.rebuildIndex();
-   const GrowArray<int>& vectorStatuses =
-      representation == COLUMN ? descriptor.colStatuses : descriptor.rowStatuses;
-   const GrowArray<int>& covectorStatuses =
-      representation == COLUMN ? descriptor.rowStatuses : descriptor.colStatuses;
-   totalShift += perturbStatusBoundsUp(*Pvec, *Lbound, *Ubound, epsilon(), leavetol(),
-                                       vectorStatuses, 0, 1);
-   totalShift += perturbStatusBoundsUp(*CoPvec, *CoLbound, *CoUbound, epsilon(), leavetol(),
-                                       covectorStatuses, 0, 1);
-   return totalShift;
+   return perturbLeaveStores(*this, &TvnSolver::perturbStatusBoundsUp);
 }
 
 namespace
@@ -361,6 +366,26 @@ void countEitherShift(double U, double L, double u0, double l0, double& shift)
       shift += U - u0;
    else if(l0 > L)
       shift += l0 - L;
+}
+
+/// Leaving algorithm, ROW representation: one row or column's pair against
+/// its LP bounds [l0, u0]. A fixed pair (u0 = l0) stays and counts its upper
+/// shift, else its lower one; a basic entry's pair stays and counts the
+/// larger side; a nonbasic one is reset where the value x allows.
+void unshiftPrimalPair(double& U, double& L, double u0, double l0, double x, double tol,
+                       bool basic, double& shift)
+{
+   if(u0 == l0)
+   {
+      if(U > u0)
+         shift += U - u0;
+      else
+         shift += l0 - L;
+   }
+   else if(basic)
+      countEitherShift(U, L, u0, l0, shift);
+   else
+      resetOrCount(U, L, u0, l0, x, tol, false, shift);
 }
 
 /// The unshifted dual bounds of a column in the leaving algorithm with
@@ -466,26 +491,21 @@ void TvnSolver::removeShifts()
                   shift += std::fabs(l0 - LBbound[i]);
             }
          }
+         // A nonbasic row or column counts its shift away from the dual
+         // bounds of its status.
+         const auto countNonbasicShift = [&](int rawStatus, double U, double L) {
+            const VS status = static_cast<VS>(rawStatus);
+            if(basicInForm(*this, status))
+               return;
+            double u0 = 0.0;
+            double l0 = 0.0;
+            dualBoundsForStatus(status, u0, l0);
+            countShift(U, L, u0, l0, shift);
+         };
          for(int i = rowCount() - 1; i >= 0; --i)
-         {
-            const VS status = static_cast<VS>(descriptor.rowStatuses[i]);
-            if(basicInForm(*this, status))
-               continue;
-            double u0 = 0.0;
-            double l0 = 0.0;
-            dualBoundsForStatus(status, u0, l0);
-            countShift(rowUpperStorage[i], rowLowerStorage[i], u0, l0, shift);
-         }
+            countNonbasicShift(descriptor.rowStatuses[i], rowUpperStorage[i], rowLowerStorage[i]);
          for(int j = columnCount() - 1; j >= 0; --j)
-         {
-            const VS status = static_cast<VS>(descriptor.colStatuses[j]);
-            if(basicInForm(*this, status))
-               continue;
-            double u0 = 0.0;
-            double l0 = 0.0;
-            dualBoundsForStatus(status, u0, l0);
-            countShift(colUpperStorage[j], colLowerStorage[j], u0, l0, shift);
-         }
+            countNonbasicShift(descriptor.colStatuses[j], colUpperStorage[j], colLowerStorage[j]);
       }
       return;
    }
@@ -526,40 +546,12 @@ void TvnSolver::removeShifts()
    // ROW: rows are the vectors (values in Pvec), columns the covectors (CoPvec).
    const DeltaVector<double>& rowValues = *Pvec;
    for(int i = rowCount() - 1; i >= 0; --i)
-   {
-      const double u0 = rightSide(i);
-      const double l0 = leftSide(i);
-      if(u0 == l0)
-      {
-         if(rowUpperStorage[i] > u0)
-            shift += rowUpperStorage[i] - u0;
-         else
-            shift += l0 - rowLowerStorage[i];
-      }
-      else if(basicInForm(*this, descriptor.rowStatuses[i]))
-         countEitherShift(rowUpperStorage[i], rowLowerStorage[i], u0, l0, shift);
-      else
-         resetOrCount(rowUpperStorage[i], rowLowerStorage[i], u0, l0, rowValues[i], tol, false,
-                      shift);
-   }
+      unshiftPrimalPair(rowUpperStorage[i], rowLowerStorage[i], rightSide(i), leftSide(i),
+                        rowValues[i], tol, basicInForm(*this, descriptor.rowStatuses[i]), shift);
    const DeltaVector<double>& colValues = *CoPvec;
    for(int j = columnCount() - 1; j >= 0; --j)
-   {
-      const double u0 = upperBound(j);
-      const double l0 = lowerBound(j);
-      if(u0 == l0)
-      {
-         if(colUpperStorage[j] > u0)
-            shift += colUpperStorage[j] - u0;
-         else
-            shift += l0 - colLowerStorage[j];
-      }
-      else if(basicInForm(*this, descriptor.colStatuses[j]))
-         countEitherShift(colUpperStorage[j], colLowerStorage[j], u0, l0, shift);
-      else
-         resetOrCount(colUpperStorage[j], colLowerStorage[j], u0, l0, colValues[j], tol, false,
-                      shift);
-   }
+      unshiftPrimalPair(colUpperStorage[j], colLowerStorage[j], upperBound(j), lowerBound(j),
+                        colValues[j], tol, basicInForm(*this, descriptor.colStatuses[j]), shift);
 }
 
 } // namespace tarven

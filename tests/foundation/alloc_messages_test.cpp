@@ -5,37 +5,16 @@
 
 #include "foundation/alloc.h"
 #include "foundation/messages.h"
+#include "tests/support/captured_messages.h"
 
 using namespace tarven;
 
 namespace
 {
 
-// Routes levels 0 to 5 into string streams for the lifetime of the fixture.
-class CapturedMessages : public ::testing::Test
+// Levels 0 to 5 go into string streams for the lifetime of the fixture.
+class CapturedMessages : public testsupport::CapturedMessagesTest
 {
-protected:
-   std::ostringstream err, out;
-   std::ostream* saved[6];
-   int savedVerbosity = 0;
-
-   void SetUp() override
-   {
-      for(int i = 0; i < 6; ++i)
-         saved[i] = messageStream.streams[i];
-      messageStream.routeLevel(LEVEL_ERROR, err);
-      messageStream.routeLevel(LEVEL_WARNING, err);
-      for(int i = LEVEL_DEBUG; i <= LEVEL_FULL; ++i)
-         messageStream.routeLevel(VerbosityLevel(i), out);
-      savedVerbosity = verbosity;
-   }
-   void TearDown() override
-   {
-      for(int i = 0; i < 6; ++i)
-         messageStream.streams[i] = saved[i];
-      setGlobalVerbosity(savedVerbosity);
-      setAllocationFailureCountdown(-1);
-   }
 };
 
 } // namespace

@@ -10,6 +10,7 @@
 #include "foundation/alloc.h"
 #include "foundation/messages.h"
 #include "lu/slufactor.h"
+#include "tests/support/captured_messages.h"
 #include "lu_test_support.h"
 
 using namespace tarven;
@@ -26,31 +27,9 @@ int occurrences(const std::string& text, const std::string& word)
    return count;
 }
 
-class Factorization : public ::testing::Test
+class Factorization : public testsupport::CapturedMessagesTest
 {
 protected:
-   std::ostringstream err, out;
-   std::ostream* saved[6];
-   int savedVerbosity = 0;
-
-   void SetUp() override
-   {
-      for(int i = 0; i < 6; ++i)
-         saved[i] = messageStream.streams[i];
-      messageStream.routeLevel(LEVEL_ERROR, err);
-      messageStream.routeLevel(LEVEL_WARNING, err);
-      for(int i = LEVEL_DEBUG; i <= LEVEL_FULL; ++i)
-         messageStream.routeLevel(VerbosityLevel(i), out);
-      savedVerbosity = verbosity;
-   }
-   void TearDown() override
-   {
-      for(int i = 0; i < 6; ++i)
-         messageStream.streams[i] = saved[i];
-      setGlobalVerbosity(savedVerbosity);
-      setAllocationFailureCountdown(-1);
-   }
-
    /// Solves with a factorized lu and checks the residual of B x = b.
    static void expectSolves(SLUFactor& lu, const TestMatrix& m)
    {

@@ -49,16 +49,18 @@ public:
    typedef int (*HashFunction)(const K*);
 
 private:
-   GrowArray<Entry> entries_;
+   // A trailing underscore marks a field whose plain name is taken by its
+   // accessor.
+   GrowArray<Entry> entries;
    int probeStep_;
    int usedCount_;
-   HashFunction hashFunction_;
+   HashFunction hashFunction;
    double growFactor_;
 
    int homeSlot(const K& key) const
    {
-      const std::int64_t n = entries_.size();
-      std::int64_t h = static_cast<std::int64_t>(hashFunction_(&key)) % n;
+      const std::int64_t n = entries.size();
+      std::int64_t h = static_cast<std::int64_t>(hashFunction(&key)) % n;
       if(h < 0)
          h += n;
       return static_cast<int>(h);
@@ -66,20 +68,20 @@ private:
 
    int nextSlot(int p) const
    {
-      return static_cast<int>((static_cast<std::int64_t>(p) + probeStep_) % entries_.size());
+      return static_cast<int>((static_cast<std::int64_t>(p) + probeStep_) % entries.size());
    }
 
    void freeAllSlots()
    {
-      for(int i = 0; i < entries_.size(); ++i)
-         entries_[i].status = ENTRY_FREE;
+      for(int i = 0; i < entries.size(); ++i)
+         entries[i].status = ENTRY_FREE;
       usedCount_ = 0;
    }
 
 public:
    /// A table of `size` free slots (at least one) and the probe step for that size.
    HashTable(HashFunction hash, int size, double growFactor)
-      : entries_(size < 1 ? 1 : size), probeStep_(1), usedCount_(0), hashFunction_(hash),
+      : entries(size < 1 ? 1 : size), probeStep_(1), usedCount_(0), hashFunction(hash),
         growFactor_(growFactor)
    {
       freeAllSlots();
@@ -88,7 +90,7 @@ public:
 
    int size() const
    {
-      return entries_.size();
+      return entries.size();
    }
    int usedCount() const
    {
@@ -104,7 +106,7 @@ public:
    }
    const Entry& entry(int slot) const
    {
-      return entries_[slot];
+      return entries[slot];
    }
 
    /// Product of the smallest primes that do not divide the table size N,
@@ -112,7 +114,7 @@ public:
    /// Sieve of Eratosthenes over N flag bytes.
    int computeProbeStep() const
    {
-      return probeStepFor(entries_.size());
+      return probeStepFor(entries.size());
    }
 
    static int probeStepFor(int n)
@@ -149,16 +151,16 @@ public:
       if(usedCount_ == 0)
          return -1;
       const int start = homeSlot(key);
-      if(entries_[start].status == ENTRY_FREE)
+      if(entries[start].status == ENTRY_FREE)
          return -1;
       int p = start;
       do
       {
-         const Entry& e = entries_[p];
+         const Entry& e = entries[p];
          if(e.status == ENTRY_USED && hashKeysEqual(e.key, key))
             return p;
          p = nextSlot(p);
-      } while(p != start && entries_[p].status != ENTRY_FREE);
+      } while(p != start && entries[p].status != ENTRY_FREE);
       return -1;
    }
 
@@ -166,23 +168,23 @@ public:
    /// is first rebuilt with int(usedCount * growFactor) + 1 slots.
    void add(const K& key, const V& value)
    {
-      if(usedCount_ >= entries_.size())
+      if(usedCount_ >= entries.size())
          rehash(narrowGrowth(usedCount_ * growFactor_) + 1, 0);
       int p = homeSlot(key);
-      while(entries_[p].status == ENTRY_USED)
+      while(entries[p].status == ENTRY_USED)
          p = nextSlot(p);
-      entries_[p].key = key;
-      entries_[p].value = value;
-      entries_[p].status = ENTRY_USED;
+      entries[p].key = key;
+      entries[p].value = value;
+      entries[p].status = ENTRY_USED;
       ++usedCount_;
    }
 
    /// Marks a used slot released (its key removed).
    void release(int slot)
    {
-      if(slot >= 0 && slot < entries_.size() && entries_[slot].status == ENTRY_USED)
+      if(slot >= 0 && slot < entries.size() && entries[slot].status == ENTRY_USED)
       {
-         entries_[slot].status = ENTRY_RELEASED;
+         entries[slot].status = ENTRY_RELEASED;
          --usedCount_;
       }
    }
@@ -204,8 +206,8 @@ public:
          newSize = 1;
       // Everything that can fail comes before the table is touched.
       const int step = newStep > 0 ? newStep : probeStepFor(newSize);
-      GrowArray<Entry> old(entries_);
-      entries_.resize(newSize);
+      GrowArray<Entry> old(entries);
+      entries.resize(newSize);
       freeAllSlots();
       probeStep_ = step;
       for(int i = 0; i < old.size(); ++i)

@@ -49,8 +49,10 @@ public:
    };
 
 private:
-   Item* items_;
-   ItemKey* keys_;
+   // A trailing underscore marks a field whose plain name is taken by its
+   // accessor.
+   Item* items;
+   ItemKey* keys;
    int capacity_;
    int slotsInUse_;
    int count_;
@@ -58,16 +60,16 @@ private:
 
    void allocateBlocks()
    {
-      items_ = nullptr;
-      keys_ = nullptr;
-      allocateArray(items_, capacity_);
+      items = nullptr;
+      keys = nullptr;
+      allocateArray(items, capacity_);
       try
       {
-         allocateArray(keys_, capacity_);
+         allocateArray(keys, capacity_);
       }
       catch(const TvnMemoryException& e)
       {
-         freeArray(items_);
+         freeArray(items);
          throw TvnMemoryException(e.message());
       }
    }
@@ -79,21 +81,21 @@ private:
       if(freeHead_ == ~capacity_)
          return -1;
       int slot = ~freeHead_;
-      while(items_[slot].info != ~capacity_)
-         slot = ~items_[slot].info;
+      while(items[slot].info != ~capacity_)
+         slot = ~items[slot].info;
       return slot;
    }
 
 public:
    explicit KeyedSet(int max = 8)
-      : items_(nullptr), keys_(nullptr), capacity_(max <= 0 ? 8 : max), slotsInUse_(0), count_(0),
+      : items(nullptr), keys(nullptr), capacity_(max <= 0 ? 8 : max), slotsInUse_(0), count_(0),
         freeHead_(~capacity_)
    {
       allocateBlocks();
    }
 
    KeyedSet(const KeyedSet& source)
-      : items_(nullptr), keys_(nullptr), capacity_(source.capacity_), slotsInUse_(0), count_(0),
+      : items(nullptr), keys(nullptr), capacity_(source.capacity_), slotsInUse_(0), count_(0),
         freeHead_(~capacity_)
    {
       allocateBlocks();
@@ -102,8 +104,8 @@ public:
 
    ~KeyedSet()
    {
-      freeArray(items_);
-      freeArray(keys_);
+      freeArray(items);
+      freeArray(keys);
    }
 
    int count() const
@@ -125,33 +127,33 @@ public:
 
    const ItemKey& key(int n) const
    {
-      return keys_[n];
+      return keys[n];
    }
    T& item(int n)
    {
-      return items_[keys_[n].index].data;
+      return items[keys[n].index].data;
    }
    const T& item(int n) const
    {
-      return items_[keys_[n].index].data;
+      return items[keys[n].index].data;
    }
    T& item(const ItemKey& k)
    {
-      return items_[k.index].data;
+      return items[k.index].data;
    }
    const T& item(const ItemKey& k) const
    {
-      return items_[k.index].data;
+      return items[k.index].data;
    }
 
    /// Raw slot access for owners that walk or rebase their items.
    Item* slots()
    {
-      return items_;
+      return items;
    }
    const Item* slots() const
    {
-      return items_;
+      return items;
    }
 
    /// -1 for a key outside the handed-out slots; else the slot's info: the
@@ -160,7 +162,7 @@ public:
    {
       if(k.index < 0 || k.index >= slotsInUse_)
          return -1;
-      return items_[k.index].info;
+      return items[k.index].info;
    }
 
    /// Adds an item in a free slot (most recently freed first, else the next
@@ -175,13 +177,13 @@ public:
       else
       {
          slot = ~freeHead_;
-         freeHead_ = items_[slot].info;
+         freeHead_ = items[slot].info;
       }
       k.index = slot;
-      keys_[count_] = k;
-      items_[slot].info = count_;
+      keys[count_] = k;
+      items[slot].info = count_;
       ++count_;
-      return &items_[slot].data;
+      return &items[slot].data;
    }
 
    T* createItem()
@@ -197,19 +199,19 @@ public:
    {
       if(n < 0 || n >= count_)
          return;
-      const int slot = keys_[n].index;
-      items_[slot].info = freeHead_;
+      const int slot = keys[n].index;
+      items[slot].info = freeHead_;
       freeHead_ = ~slot;
       while(freeHead_ == ~(slotsInUse_ - 1))
       {
-         freeHead_ = items_[slotsInUse_ - 1].info;
+         freeHead_ = items[slotsInUse_ - 1].info;
          --slotsInUse_;
       }
       --count_;
       if(n != count_)
       {
-         keys_[n] = keys_[count_];
-         items_[keys_[n].index].info = n;
+         keys[n] = keys[count_];
+         items[keys[n].index].info = n;
       }
    }
 
@@ -226,8 +228,8 @@ public:
       {
          if(perm[n] < 0)
          {
-            const int slot = keys_[n].index;
-            items_[slot].info = freeHead_;
+            const int slot = keys[n].index;
+            items[slot].info = freeHead_;
             freeHead_ = ~slot;
             if(firstRemoved == count_)
                firstRemoved = n;
@@ -244,9 +246,9 @@ public:
             --count_;
          else
          {
-            keys_[perm[n]] = keys_[n];
-            items_[keys_[n].index].info = perm[n];
-            keys_[n].index = -1;
+            keys[perm[n]] = keys[n];
+            items[keys[n].index].info = perm[n];
+            keys[n].index = -1;
          }
       }
    }
@@ -262,30 +264,30 @@ public:
       if(n == capacity_)
          return 0;
       const int endSlot = freeListEndSlot();
-      Item* oldItems = items_;
+      Item* oldItems = items;
 
       if(n > capacity_)
       {
          // Keys first: a larger key array is harmless if the items then fail.
-         reallocateArray(keys_, n);
-         reallocateArray(items_, n);
+         reallocateArray(keys, n);
+         reallocateArray(items, n);
       }
       else
       {
-         reallocateArray(items_, n);
+         reallocateArray(items, n);
       }
       if(endSlot < 0)
          freeHead_ = ~n;
       else
-         items_[endSlot].info = ~n;
+         items[endSlot].info = ~n;
       const int oldCapacity = capacity_;
       capacity_ = n;
       if(n < oldCapacity)
       {
          // A failure here leaves a key array larger than needed, which is consistent.
-         reallocateArray(keys_, n);
+         reallocateArray(keys, n);
       }
-      return blockShift(items_, oldItems);
+      return blockShift(items, oldItems);
    }
 
    /// Copies slots, keys and free list of source; the free list ends with
@@ -300,18 +302,18 @@ public:
       count_ = 0;
       freeHead_ = ~capacity_;
       if(source.slotsInUse_ > 0)
-         std::memcpy(static_cast<void*>(items_), static_cast<const void*>(source.items_),
+         std::memcpy(static_cast<void*>(items), static_cast<const void*>(source.items),
                      static_cast<std::size_t>(source.slotsInUse_) * sizeof(Item));
       if(source.count_ > 0)
-         std::memcpy(static_cast<void*>(keys_), static_cast<const void*>(source.keys_),
+         std::memcpy(static_cast<void*>(keys), static_cast<const void*>(source.keys),
                      static_cast<std::size_t>(source.count_) * sizeof(ItemKey));
       if(source.freeHead_ != ~source.capacity_)
       {
          freeHead_ = source.freeHead_;
          int slot = ~freeHead_;
-         while(items_[slot].info != ~source.capacity_)
-            slot = ~items_[slot].info;
-         items_[slot].info = ~capacity_;
+         while(items[slot].info != ~source.capacity_)
+            slot = ~items[slot].info;
+         items[slot].info = ~capacity_;
       }
       count_ = source.count_;
       slotsInUse_ = source.slotsInUse_;

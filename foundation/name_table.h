@@ -23,8 +23,8 @@ class NameTable
 private:
    KeyedSet<int> names;      ///< item: offset of the name in text
    char* text;
-   int textCapacity_;
-   int textUsed_;
+   int textCapacity_; ///< underscore: textCapacity() is the accessor
+   int textUsed_;     ///< underscore: textUsed() is the accessor
    HashTable<const char*, ItemKey> hashTable;
    double keyGrowthFactor;
    double textGrowthFactor;

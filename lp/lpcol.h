@@ -76,6 +76,8 @@ public:
    }
 
 private:
+   // The plain names upperBound, lowerBound, objective and columnVector belong
+   // to the accessors.
    R upperValue;
    R lowerValue;
    R objectiveValue;

@@ -161,6 +161,16 @@ bool lpScanRowLabel(const char*& pos, std::string* label)
 
 /// Comparison at pos: '<' (at most), '>' (at least) or '='; a second '<' or
 /// '>' replaces the first, a second '=' is skipped; then one blank.
+/// +1e100 or -1e100 by the sign at pos; pos moves past the sign and past
+/// "inf[inity]" when it matches.
+double lpScanInfinity(const char*& pos)
+{
+   const double value = (*pos == '-') ? -infinity : infinity;
+   ++pos;
+   lpMatchKeyword(pos, "inf[inity]");
+   return value;
+}
+
 char lpScanComparison(const char*& pos)
 {
    char result = *pos == '<' ? '<' : (*pos == '>' ? '>' : '=');
@@ -362,8 +372,8 @@ private:
    }
 
    void addTerm(int column, const R& value);
-   bool scanNumber(const char*& pos, R& value, bool& hasDigits);
-   int scanColumnName(const char*& pos, bool createColumn);
+   bool lpScanNumber(const char*& pos, R& value, bool& hasDigits);
+   int lpScanColumnName(const char*& pos, bool createColumn);
    void labelStep(const char*& pos);
    void storeObjective();
    void completeConstraint(const R& rhs);
@@ -420,7 +430,7 @@ void LpFormatReader<R>::addTerm(int column, const R& value)
 /// WLPFRD01. pos moves past the text and one blank. False: a value that the
 /// double reader cannot represent (a syntax error).
 template <class R>
-bool LpFormatReader<R>::scanNumber(const char*& pos, R& value, bool& hasDigits)
+bool LpFormatReader<R>::lpScanNumber(const char*& pos, R& value, bool& hasDigits)
 {
    constexpr bool exact = !std::is_same<R, double>::value;
    const char* start = pos;
@@ -504,7 +514,7 @@ bool LpFormatReader<R>::scanNumber(const char*& pos, R& value, bool& hasDigits)
 /// column number, a new column when createColumn is set and the name is new,
 /// else -1 with WLPFRD02. pos moves past the name and one blank.
 template <class R>
-int LpFormatReader<R>::scanColumnName(const char*& pos, bool createColumn)
+int LpFormatReader<R>::lpScanColumnName(const char*& pos, bool createColumn)
 {
    const char* begin = pos;
    while(!lpIsNameEnd(*pos))
@@ -618,7 +628,7 @@ typename LpFormatReader<R>::Step LpFormatReader<R>::objectiveToken(const char*& 
          factor = R(1);
       R value;
       bool hasDigits;
-      if(!scanNumber(pos, value, hasDigits))
+      if(!lpScanNumber(pos, value, hasDigits))
          return STEP_ERROR;
       pendingValue = value * factor;
       coefficientPending = true;
@@ -631,7 +641,7 @@ typename LpFormatReader<R>::Step LpFormatReader<R>::objectiveToken(const char*& 
    const R coefficient = pendingValue;
    coefficientPending = false;
    pendingWasScanned = false;
-   const int column = scanColumnName(pos, true);
+   const int column = lpScanColumnName(pos, true);
    addTerm(column, coefficient);
    return STEP_CONTINUE;
 }
@@ -646,7 +656,7 @@ typename LpFormatReader<R>::Step LpFormatReader<R>::constraintToken(const char*&
          return STEP_ERROR;
       R value;
       bool hasDigits;
-      if(!scanNumber(pos, value, hasDigits))
+      if(!lpScanNumber(pos, value, hasDigits))
          return STEP_ERROR;
       value = value * factor;
       if(pendingComparison != 0)
@@ -671,7 +681,7 @@ typename LpFormatReader<R>::Step LpFormatReader<R>::constraintToken(const char*&
          const R coefficient = pendingValue;
          coefficientPending = false;
          pendingWasScanned = false;
-         const int column = scanColumnName(pos, true);
+         const int column = lpScanColumnName(pos, true);
          addTerm(column, coefficient);
          return STEP_CONTINUE;
       }
@@ -699,13 +709,11 @@ bool LpFormatReader<R>::scanBoundValue(const char*& pos, R& value)
 {
    if(lpIsSignedInfinity(pos))
    {
-      value = (*pos == '-') ? R(-infinity) : R(infinity);
-      ++pos;
-      lpMatchKeyword(pos, "inf[inity]");
+      value = R(lpScanInfinity(pos));
       return true;
    }
    bool hasDigits;
-   return scanNumber(pos, value, hasDigits);
+   return lpScanNumber(pos, value, hasDigits);
 }
 
 template <class R>
@@ -725,7 +733,7 @@ typename LpFormatReader<R>::Step LpFormatReader<R>::boundsToken(const char*& pos
    }
    if(!lpIsNameChar(pos))
       return STEP_ERROR;
-   const int column = scanColumnName(pos, false);
+   const int column = lpScanColumnName(pos, false);
    if(column < 0)
    {
       TVN_MSG_WARNING(messageStream << "WLPFRD11 in Bounds section line " << lineNumber << " ignored"
@@ -777,7 +785,7 @@ typename LpFormatReader<R>::Step LpFormatReader<R>::boundsToken(const char*& pos
 template <class R>
 typename LpFormatReader<R>::Step LpFormatReader<R>::integerToken(const char*& pos)
 {
-   const int column = scanColumnName(pos, false);
+   const int column = lpScanColumnName(pos, false);
    if(column < 0)
    {
       TVN_MSG_WARNING(messageStream << "WLPFRD12 in Binary/General section line " << lineNumber

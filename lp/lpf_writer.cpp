@@ -88,7 +88,7 @@ public:
    /// value followed by a blank and the column name; a line break "\n\t"
    /// before every 6th, 11th, ... term (the Rational writer also breaks
    /// before a term that would make the line too long).
-   void terms(const std::vector<std::pair<int, R>>& entries)
+   void lpEmitTerms(const std::vector<std::pair<int, R>>& entries)
    {
       constexpr bool exact = !std::is_same<R, double>::value;
       long long reference = exact ? streamPosition(out) : 0;
@@ -131,11 +131,11 @@ public:
    }
 
    /// One constraint line: the terms, the side of (l, r) and a line end.
-   void row(const std::vector<std::pair<int, R>>& entries, const R& lhs, const R& rhs)
+   void lpEmitRow(const std::vector<std::pair<int, R>>& entries, const R& lhs, const R& rhs)
    {
       constexpr bool exact = !std::is_same<R, double>::value;
       const long long reference = exact ? streamPosition(out) : 0;
-      terms(entries);
+      lpEmitTerms(entries);
       const char* comparison;
       std::string value;
       if(lhs == rhs)
@@ -175,56 +175,37 @@ private:
    const std::vector<std::string>& colName;
 };
 
-} // namespace
-
-/// Writes this LP in LP format: sense line, objective "obj" in the user's
-/// sense, "Subject To" with one line per row (two per ranged row: an
-/// at-least row name_1 and an at-most row name_2), "Bounds" with a line for
-/// every column off the default bounds [0, infinity), "Generals" for the
-/// integer columns, "End". Numbers: double in the shortest form that reads
-/// back as the same double, Rational exactly. A column without entries and
-/// with objective 0 is listed in the objective with coefficient 0, so that it
-/// is created again on reading.
+/// Sense line and objective line "obj"; a column without entries is listed
+/// with its coefficient even when that is 0, so that reading creates it.
 template <class R>
-void TvnLPBase<R>::emitLpFormat(std::ostream& out, const NameTable* rowNames,
-                                const NameTable* colNames, const OwnedIndexSet* integerColumns) const
+void lpEmitObjective(std::ostream& out, const TvnLPBase<R>& lp, LpTextWriter<R>& writer)
 {
-   const int rows = rowCount();
-   const int columns = columnCount();
-
-   std::vector<std::string> colName(static_cast<std::size_t>(columns));
-   for(int j = 0; j < columns; ++j)
-   {
-      bool replaced;
-      colName[static_cast<std::size_t>(j)] =
-         lpfile::writerName(colNames, columnId(j), "x", j, lpColumnNameFits, replaced);
-      if(replaced)
-         TVN_MSG_WARNING(messageStream << "XLPSWR05 Warning: column name \""
-                         << colNames->name(columnId(j))
-                         << "\" cannot be written in LP format, written as \""
-                         << colName[static_cast<std::size_t>(j)] << "\"" << std::endl;);
-   }
-   LpTextWriter<R> writer(out, colName);
+   const int columns = lp.columnCount();
    std::vector<std::pair<int, R>> entries;
-
-   // Sense line and objective.
-   out << (sense() == SENSE_MINIMIZE ? "Minimize\n" : "Maximize\n");
+   out << (lp.sense() == SENSE_MINIMIZE ? "Minimize\n" : "Maximize\n");
    out << "  obj: ";
    for(int j = 0; j < columns; ++j)
    {
-      const R c = objective(j);
-      if(!lpfile::isZero(c) || columnVector(j).size() == 0)
+      const R c = lp.objective(j);
+      if(!lpfile::isZero(c) || lp.columnVector(j).size() == 0)
          entries.emplace_back(j, c);
    }
-   writer.terms(entries);
+   writer.lpEmitTerms(entries);
    out << "\n";
+}
 
-   // Constraints.
+/// "Subject To" and one line per row (two per ranged row).
+template <class R>
+void lpEmitConstraints(std::ostream& out, const TvnLPBase<R>& lp, const NameTable* rowNames,
+                       LpTextWriter<R>& writer)
+{
+   const int rows = lp.rowCount();
+   std::vector<std::pair<int, R>> entries;
    out << "Subject To\n";
    int running = 0;
    for(int i = 0; i < rows; ++i)
    {
-      const SparseVector<R>& vector = rowVector(i);
+      const SparseVector<R>& vector = lp.rowVector(i);
       entries.clear();
       for(int k = 0; k < vector.size(); ++k)
          if(!lpfile::isZero(vector.value(k)))
@@ -232,15 +213,15 @@ void TvnLPBase<R>::emitLpFormat(std::ostream& out, const NameTable* rowNames,
       std::sort(entries.begin(), entries.end(),
                 [](const std::pair<int, R>& a, const std::pair<int, R>& b) { return a.first < b.first; });
 
-      const R lhs = leftSide(i);
-      const R rhs = rightSide(i);
+      const R lhs = lp.leftSide(i);
+      const R rhs = lp.rightSide(i);
       const bool ranged = lpfile::toDouble(lhs) > -infinity && lpfile::toDouble(rhs) < infinity
                           && !(lhs == rhs);
       bool replaced;
       const std::string name =
-         lpfile::writerName(rowNames, rowId(i), "C", running + 1, lpRowNameFits, replaced);
+         lpfile::writerName(rowNames, lp.rowId(i), "C", running + 1, lpRowNameFits, replaced);
       if(replaced)
-         TVN_MSG_WARNING(messageStream << "XLPSWR05 Warning: row name \"" << rowNames->name(rowId(i))
+         TVN_MSG_WARNING(messageStream << "XLPSWR05 Warning: row name \"" << rowNames->name(lp.rowId(i))
                          << "\" cannot be written in LP format, written as \"" << name << "\""
                          << std::endl;);
       if(ranged)
@@ -248,30 +229,35 @@ void TvnLPBase<R>::emitLpFormat(std::ostream& out, const NameTable* rowNames,
          // An unnamed ranged row takes two running numbers: C<c+1>_1, C<c+2>_2.
          bool unused;
          const std::string second =
-            lpfile::writerName(rowNames, rowId(i), "C", running + 2, lpRowNameFits, unused);
+            lpfile::writerName(rowNames, lp.rowId(i), "C", running + 2, lpRowNameFits, unused);
          out << " " << name << "_1 : ";
-         writer.row(entries, lhs, R(infinity));
+         writer.lpEmitRow(entries, lhs, R(infinity));
          out << " " << second << "_2 : ";
-         writer.row(entries, R(-infinity), rhs);
+         writer.lpEmitRow(entries, R(-infinity), rhs);
          running += 2;
       }
       else
       {
          out << " " << name << " : ";
-         writer.row(entries, lhs, rhs);
+         writer.lpEmitRow(entries, lhs, rhs);
          running += 1;
       }
    }
+}
 
-   // Bounds.
+/// "Bounds" and a line for every column off the default bounds [0, infinity).
+template <class R>
+void lpEmitBounds(std::ostream& out, const TvnLPBase<R>& lp, const std::vector<std::string>& colName)
+{
+   const int columns = lp.columnCount();
    constexpr bool exact = !std::is_same<R, double>::value;
    out << "Bounds\n";
    long long reference = exact ? streamPosition(out) : 0;
    for(int j = 0; j < columns; ++j)
    {
       const std::string& name = colName[static_cast<std::size_t>(j)];
-      const R lower = lowerBound(j);
-      const R upper = upperBound(j);
+      const R lower = lp.lowerBound(j);
+      const R upper = lp.upperBound(j);
       const bool lowerFinite = lpfile::toDouble(lower) > -infinity;
       const bool upperFinite = lpfile::toDouble(upper) < infinity;
       if(lower == upper)
@@ -298,8 +284,15 @@ void TvnLPBase<R>::emitLpFormat(std::ostream& out, const NameTable* rowNames,
          reference = streamPosition(out);
       }
    }
+}
 
-   // Integer columns, each once, in ascending order.
+/// "Generals" and the integer columns, each once, in ascending order; nothing
+/// without integer columns.
+template <class R>
+void lpEmitGenerals(std::ostream& out, const TvnLPBase<R>& lp, const std::vector<std::string>& colName,
+                    const OwnedIndexSet* integerColumns)
+{
+   const int columns = lp.columnCount();
    if(integerColumns != nullptr && integerColumns->size() > 0)
    {
       std::vector<char> isInteger(static_cast<std::size_t>(columns), 0);
@@ -314,6 +307,42 @@ void TvnLPBase<R>::emitLpFormat(std::ostream& out, const NameTable* rowNames,
          if(isInteger[static_cast<std::size_t>(j)] != 0)
             out << "  " << colName[static_cast<std::size_t>(j)] << "\n";
    }
+}
+
+} // namespace
+
+/// Writes this LP in LP format: sense line, objective "obj" in the user's
+/// sense, "Subject To" with one line per row (two per ranged row: an
+/// at-least row name_1 and an at-most row name_2), "Bounds" with a line for
+/// every column off the default bounds [0, infinity), "Generals" for the
+/// integer columns, "End". Numbers: double in the shortest form that reads
+/// back as the same double, Rational exactly. A column without entries and
+/// with objective 0 is listed in the objective with coefficient 0, so that it
+/// is created again on reading.
+template <class R>
+void TvnLPBase<R>::emitLpFormat(std::ostream& out, const NameTable* rowNames,
+                                const NameTable* colNames, const OwnedIndexSet* integerColumns) const
+{
+   const int columns = columnCount();
+
+   std::vector<std::string> colName(static_cast<std::size_t>(columns));
+   for(int j = 0; j < columns; ++j)
+   {
+      bool replaced;
+      colName[static_cast<std::size_t>(j)] =
+         lpfile::writerName(colNames, columnId(j), "x", j, lpColumnNameFits, replaced);
+      if(replaced)
+         TVN_MSG_WARNING(messageStream << "XLPSWR05 Warning: column name \""
+                         << colNames->name(columnId(j))
+                         << "\" cannot be written in LP format, written as \""
+                         << colName[static_cast<std::size_t>(j)] << "\"" << std::endl;);
+   }
+   LpTextWriter<R> writer(out, colName);
+
+   lpEmitObjective(out, *this, writer);
+   lpEmitConstraints(out, *this, rowNames, writer);
+   lpEmitBounds(out, *this, colName);
+   lpEmitGenerals(out, *this, colName, integerColumns);
    out << "End" << std::endl;
 }
 

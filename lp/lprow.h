@@ -73,6 +73,7 @@ public:
    }
 
 private:
+   // The plain names leftSide, rightSide and rowVector belong to the accessors.
    R lhsValue;
    R rhsValue;
    OwnedSparseVector<R> entries;

@@ -472,6 +472,22 @@ void mpsParseSideSection(MPSInput& mps, LPRowSetBase<R>& rows, const NameTable& 
    }
 }
 
+template <class R>
+void mpsParseRhsSection(MPSInput& mps, LPRowSetBase<R>& rows, const NameTable& rowNames)
+{
+   mpsParseSideSection(mps, rows, rowNames,
+                       SideSection<R>{"_RHS_", "IMPSRD03 RHS name       : ", "WMPSRD03", "WMPSRD04",
+                                      false});
+}
+
+template <class R>
+void mpsParseRangesSection(MPSInput& mps, LPRowSetBase<R>& rows, const NameTable& rowNames)
+{
+   mpsParseSideSection(mps, rows, rowNames,
+                       SideSection<R>{"_RNG_", "IMPSRD04 Range name     : ", "WMPSRD05", "WMPSRD06",
+                                      true});
+}
+
 bool isExactFieldBoundType(const char* type)
 {
    return sameText(type, "LO") || sameText(type, "UP") || sameText(type, "FX") || sameText(type, "LI")
@@ -693,13 +709,9 @@ bool TvnLPBase<R>::parseMpsFormat(std::istream& input, NameTable* rowNames, Name
       if(mps.section() == SECTION_COLUMNS)
          mpsParseColumnsSection(mps, rows, rowTable, columns, columnTable, integerColumns);
       if(mps.section() == SECTION_RHS)
-         mpsParseSideSection(mps, rows, rowTable,
-                             SideSection<R>{"_RHS_", "IMPSRD03 RHS name       : ", "WMPSRD03",
-                                            "WMPSRD04", false});
+         mpsParseRhsSection(mps, rows, rowTable);
       if(mps.section() == SECTION_RANGES)
-         mpsParseSideSection(mps, rows, rowTable,
-                             SideSection<R>{"_RNG_", "IMPSRD04 Range name     : ", "WMPSRD05",
-                                            "WMPSRD06", true});
+         mpsParseRangesSection(mps, rows, rowTable);
       if(mps.section() == SECTION_BOUNDS)
          mpsParseBoundsSection(mps, columns, columnTable, integerColumns);
 

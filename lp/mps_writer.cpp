@@ -74,7 +74,7 @@ public:
 
    /// One record with up to two (name, value) pairs; a record too long for
    /// the reader is split into two records of one pair each.
-   void record(const char* type, const std::string& name, const std::string* name1,
+   void mpsEmitRecord(const char* type, const std::string& name, const std::string* name1,
                const std::string& value1, const std::string* name2 = nullptr,
                const std::string& value2 = std::string())
    {
@@ -91,7 +91,7 @@ public:
    void pairRecord(const char* type, const std::string& name, const std::string& name1,
                    const R& value1)
    {
-      record(type, name, &name1, lpfile::formatNumber(value1));
+      mpsEmitRecord(type, name, &name1, lpfile::formatNumber(value1));
    }
 
 private:
@@ -265,9 +265,9 @@ void TvnLPBase<R>::emitMpsFormat(std::ostream& out, const NameTable* rowNames,
       }
       else if(lhsFinite)
          type = "G";
-      writer.record(type, rowName[static_cast<std::size_t>(i)], nullptr, std::string());
+      writer.mpsEmitRecord(type, rowName[static_cast<std::size_t>(i)], nullptr, std::string());
    }
-   writer.record("N", objectiveName, nullptr, std::string());
+   writer.mpsEmitRecord("N", objectiveName, nullptr, std::string());
 
    out << "COLUMNS\n";
    const int passes = haveIntegers ? 2 : 1;
@@ -283,10 +283,11 @@ void TvnLPBase<R>::emitMpsFormat(std::ostream& out, const NameTable* rowNames,
          const SparseVector<R>& column = columnVector(j);
          int k = 0;
          for(; k + 1 < column.size(); k += 2)
-            writer.record(nullptr, name, &rowName[static_cast<std::size_t>(column.index(k))],
-                          lpfile::formatNumber(column.value(k)),
-                          &rowName[static_cast<std::size_t>(column.index(k + 1))],
-                          lpfile::formatNumber(column.value(k + 1)));
+            writer.mpsEmitRecord(nullptr, name,
+                                 &rowName[static_cast<std::size_t>(column.index(k))],
+                                 lpfile::formatNumber(column.value(k)),
+                                 &rowName[static_cast<std::size_t>(column.index(k + 1))],
+                                 lpfile::formatNumber(column.value(k + 1)));
          if(k < column.size())
             writer.pairRecord(nullptr, name, rowName[static_cast<std::size_t>(column.index(k))],
                               column.value(k));
@@ -331,9 +332,9 @@ void TvnLPBase<R>::emitMpsFormat(std::ostream& out, const NameTable* rowNames,
             pendingValue = v;
             continue;
          }
-         writer.record(nullptr, setName, &rowName[static_cast<std::size_t>(pendingRow)],
-                       lpfile::formatNumber(pendingValue), &rowName[static_cast<std::size_t>(i)],
-                       lpfile::formatNumber(v));
+         writer.mpsEmitRecord(nullptr, setName, &rowName[static_cast<std::size_t>(pendingRow)],
+                              lpfile::formatNumber(pendingValue),
+                              &rowName[static_cast<std::size_t>(i)], lpfile::formatNumber(v));
          pendingRow = -1;
       }
       if(pendingRow >= 0)

@@ -6,6 +6,7 @@
 #include <cmath>
 
 #include "foundation/alloc.h"
+#include "foundation/arrays.h"
 #include "foundation/messages.h"
 #include "lu/clufactor.h"
 
@@ -282,9 +283,36 @@ void CLUFactor::recordPivot(int stage, int column, int row, double value)
 
 /// Set-up column singleton pass: every pivoted row leaves the active part of
 /// its columns; a column left with one active row pivots it at the next stage.
+/// Each U entry is stored twice (row store, column store); `rowToColumn` and
+/// `columnToRow` link the two places of every entry, so that a pivoted row is
+/// found in a column's active part, and a column in a row, in constant time.
+/// A plain search finds the same place (an index occurs once per row and per
+/// column), but a dense column met by many pivoted rows would cost its length
+/// for each of them. The links follow loadColumns' layout: row entries were
+/// appended in column order.
 void CLUFactor::pivotSetupColumnSingletons()
 {
+   const int n = dimension;
    int* active = work.activeInColumn;
+   GrowArray<int> rowToColumn(uRowStoreUsed > 0 ? uRowStoreUsed : 1);
+   GrowArray<int> columnToRow(uColumnStoreUsed > 0 ? uColumnStoreUsed : 1);
+   {
+      GrowArray<int> cursor(n > 0 ? n : 1);
+      for(int r = 0; r < n; ++r)
+         cursor[r] = uRowStart[r];
+      for(int j = 0; j < n; ++j)
+      {
+         const int begin = uColumnStart[j];
+         const int end = begin + uColumnLength[j];
+         for(int q = begin; q < end; ++q)
+         {
+            const int k = cursor[uColumnIndices[q]]++;
+            rowToColumn[k] = q;
+            columnToRow[q] = k;
+         }
+      }
+   }
+
    for(int i = 0; i < work.pivotCount; ++i)
    {
       const int r = rowAtStage[i];
@@ -296,16 +324,21 @@ void CLUFactor::pivotSetupColumnSingletons()
          const int columnBegin = uColumnStart[a];
          const int columnEnd = columnBegin + uColumnLength[a];
          const int first = columnEnd - active[a];
-         int p = first;
-         while(p < columnEnd && uColumnIndices[p] != r)
-            ++p;
-         if(p == columnEnd)
+         // r among the active entries of column a, swapped to the first
+         // active place.
+         const int p = rowToColumn[k];
+         if(p < first || p >= columnEnd)
          {
             status = statusSingular;
             return;
          }
+         const int movedRowPlace = columnToRow[first];
          uColumnIndices[p] = uColumnIndices[first];
+         columnToRow[p] = movedRowPlace;
+         rowToColumn[movedRowPlace] = p;
          uColumnIndices[first] = r;
+         columnToRow[first] = k;
+         rowToColumn[k] = first;
          const int left = --active[a];
          if(left == 0)
          {
@@ -321,12 +354,11 @@ void CLUFactor::pivotSetupColumnSingletons()
                status = statusSingular;
                return;
             }
+            // a's entry leaves row e; the row's last entry takes its place.
             const int eBegin = uRowStart[e];
             const int eLast = eBegin + uRowLength[e] - 1;
-            int q = eLast;
-            while(q >= eBegin && uRowIndices[q] != a)
-               --q;
-            if(q < eBegin)
+            const int q = columnToRow[columnEnd - 1];
+            if(q < eBegin || q > eLast)
             {
                status = statusSingular;
                return;
@@ -334,6 +366,9 @@ void CLUFactor::pivotSetupColumnSingletons()
             const double value = uRowValues[q];
             uRowValues[q] = uRowValues[eLast];
             uRowIndices[q] = uRowIndices[eLast];
+            const int movedColumnPlace = rowToColumn[eLast];
+            rowToColumn[q] = movedColumnPlace;
+            columnToRow[movedColumnPlace] = q;
             --uRowLength[e];
             recordPivot(work.pivotCount, a, e, value);
             ++work.pivotCount;

@@ -4,7 +4,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <limits>
+#include <random>
 #include <sstream>
 
 #include "foundation/alloc.h"
@@ -84,6 +86,44 @@ TEST_F(Factorization, PermutationMatrixNeedsNoEliminationAtAll)
    EXPECT_EQ(lu.factorNonzeros, m.n);
    EXPECT_EQ(lu.factorizationCount(), 1);
    expectSolves(lu, m);
+}
+
+// A full upper triangle under random row and column labels, each column
+// stored in random order: the set-up column singleton pass pivots all of it,
+// stage s taking the original row and column s, while every pivoted row has
+// to be found at a random place in the long active parts of its columns.
+TEST_F(Factorization, DenseColumnsCascadeThroughColumnSingletons)
+{
+   for(const unsigned seed : {3u, 17u})
+   {
+      const int n = 150;
+      const TestMatrix upper = triangularMatrix(n, false, n - 1);
+      std::mt19937 rng(seed);
+      std::vector<int> rowLabel(n), columnLabel(n);
+      for(int i = 0; i < n; ++i)
+         rowLabel[i] = columnLabel[i] = i;
+      std::shuffle(rowLabel.begin(), rowLabel.end(), rng);
+      std::shuffle(columnLabel.begin(), columnLabel.end(), rng);
+      TestMatrix m(n, "permuted full upper triangle, seed " + std::to_string(seed));
+      for(int j = 0; j < n; ++j)
+      {
+         std::vector<std::pair<int, double>> column = upper.columns[j];
+         std::shuffle(column.begin(), column.end(), rng);
+         for(const auto& e : column)
+            m.add(rowLabel[e.first], columnLabel[j], e.second);
+      }
+      ColumnSet columns(m);
+      SLUFactor lu;
+      ASSERT_EQ(lu.factorizeMatrix(columns.data(), n), SLinSolver::FACTOR_OK) << m.name;
+      for(int s = 0; s < n; ++s)
+      {
+         EXPECT_EQ(lu.rowAtStage[s], rowLabel[s]) << m.name << " stage " << s;
+         EXPECT_EQ(lu.columnAtStage[s], columnLabel[s]) << m.name << " stage " << s;
+      }
+      EXPECT_EQ(lu.lVectorCount, 0) << m.name;
+      EXPECT_EQ(lu.factorNonzeros, m.nonzeros()) << m.name;
+      expectSolves(lu, m);
+   }
 }
 
 TEST_F(Factorization, FullTwoByTwoTakesRowOneAtItsLastQualifyingEntry)

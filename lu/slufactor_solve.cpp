@@ -21,6 +21,44 @@ void markConsumed(SemiSparseVector<double>& v)
    v.setIndexValid(true);
 }
 
+/// Where a for-update kernel leaves the partly solved column: the emptied
+/// forest vector under Forrest-Tomlin updates, nowhere (null) under eta
+/// updates; `count` receives the number of its listed places.
+struct ForestTarget
+{
+   double* values = nullptr;
+   int* indices = nullptr;
+   int count = 0;
+};
+
+ForestTarget prepareForest(bool forestTomlin, SemiSparseVector<double>& forestVector)
+{
+   ForestTarget target;
+   if(forestTomlin)
+   {
+      forestVector.clear();
+      target.values = forestVector.data();
+      target.indices = forestVector.indexArray();
+   }
+   return target;
+}
+
+/// x := the kernel's `count` listed places, and the vector the next
+/// replaceColumn uses: the forest vector of `target`, or a copy of x in
+/// etaVector without a forest.
+void keepForUpdate(const ForestTarget& target, int count, SemiSparseVector<double>& x,
+                   SemiSparseVector<double>& forestVector, SemiSparseVector<double>& etaVector)
+{
+   x.setSize(count);
+   x.setIndexValid(true);
+   if(target.values != nullptr)
+   {
+      forestVector.setSize(target.count);
+      forestVector.setIndexValid(true);
+   }
+   else
+      etaVector.indexSourceAndAssign(x);
+}
 } // namespace
 
 void SLUFactor::startSolve()
@@ -153,28 +191,13 @@ void SLUFactor::solveTwoForUpdate(SemiSparseVector<double>& x, DenseVectorView<d
    vectorKept = true;
    loadSparseWork(b);
    const double eps = x.getEpsilon();
-   double* forest = nullptr;
-   int* forestList = nullptr;
-   int forestCount = 0;
-   if(CLUFactor::updateKind == FOREST_TOMLIN_UPDATE)
-   {
-      forestVector.clear();
-      forest = forestVector.data();
-      forestList = forestVector.indexArray();
-   }
+   ForestTarget forest =
+      prepareForest(CLUFactor::updateKind == FOREST_TOMLIN_UPDATE, forestVector);
    const int count = CLUFactor::solveTwoForUpdate(
       eps, x.data(), x.indexArray(), sparseWork.data(), sparseWork.indexArray(), sparseWork.size(),
-      y.data(), rhs2.getEpsilon(), rhs2.data(), rhs2.indexArray(), count2, forest, &forestCount,
-      forestList);
-   x.setSize(count);
-   x.setIndexValid(true);
-   if(forest != nullptr)
-   {
-      forestVector.setSize(forestCount);
-      forestVector.setIndexValid(true);
-   }
-   else
-      etaVector.indexSourceAndAssign(x);
+      y.data(), rhs2.getEpsilon(), rhs2.data(), rhs2.indexArray(), count2, forest.values,
+      &forest.count, forest.indices);
+   keepForUpdate(forest, count, x, forestVector, etaVector);
    markConsumed(rhs2);
    markConsumed(sparseWork);
    stopSolve();
@@ -198,29 +221,14 @@ void SLUFactor::solveThreeForUpdate(SemiSparseVector<double>& x, DenseVectorView
    vectorKept = true;
    loadSparseWork(b);
    const double eps = x.getEpsilon();
-   double* forest = nullptr;
-   int* forestList = nullptr;
-   int forestCount = 0;
-   if(CLUFactor::updateKind == FOREST_TOMLIN_UPDATE)
-   {
-      forestVector.clear();
-      forest = forestVector.data();
-      forestList = forestVector.indexArray();
-   }
+   ForestTarget forest =
+      prepareForest(CLUFactor::updateKind == FOREST_TOMLIN_UPDATE, forestVector);
    const int count = CLUFactor::solveThreeForUpdate(
       eps, x.data(), x.indexArray(), sparseWork.data(), sparseWork.indexArray(), sparseWork.size(),
       y.data(), rhs2.getEpsilon(), rhs2.data(), rhs2.indexArray(), count2, z.data(),
-      rhs3.getEpsilon(), rhs3.data(), rhs3.indexArray(), count3, forest, &forestCount,
-      forestList);
-   x.setSize(count);
-   x.setIndexValid(true);
-   if(forest != nullptr)
-   {
-      forestVector.setSize(forestCount);
-      forestVector.setIndexValid(true);
-   }
-   else
-      etaVector.indexSourceAndAssign(x);
+      rhs3.getEpsilon(), rhs3.data(), rhs3.indexArray(), count3, forest.values,
+      &forest.count, forest.indices);
+   keepForUpdate(forest, count, x, forestVector, etaVector);
    markConsumed(rhs2);
    markConsumed(rhs3);
    markConsumed(sparseWork);

@@ -39,6 +39,50 @@ Status basicStatusFromRange(bool oneSided, Status oneSidedStatus, double l, doub
    return BasisDescriptor::BASIC_BOXED;
 }
 
+/// The values of a basic entering candidate (status s, one of the BASIC_*
+/// statuses) with sides [low, high], bound stores lowerStore / upperStore
+/// and pricing value p: it becomes nonbasic at the side p has passed (high
+/// when p > high, else low; a boxed one by the same rule), with the range
+/// [l, u], value v, maximal change m, right-hand side r and new status as
+/// enterCandidateValues describes. Returns false, touching nothing, for
+/// every other status.
+bool basicCandidateValues(Status s, double p, double low, double high, double lowerStore,
+                          double upperStore, double& u, double& l, double& v, double& m,
+                          double& r, int& status)
+{
+   if(s == BasisDescriptor::BASIC_BOXED)
+      s = p > high ? BasisDescriptor::BASIC_UPPER_ONLY : BasisDescriptor::BASIC_LOWER_ONLY;
+   switch(s)
+   {
+   case BasisDescriptor::BASIC_EQUAL_BOUNDS:
+      u = infinity;
+      l = -infinity;
+      v = 0.0;
+      m = p > high ? infinity : -infinity;
+      r = high;
+      status = BasisDescriptor::NONBASIC_FIXED;
+      return true;
+   case BasisDescriptor::BASIC_LOWER_ONLY:
+      u = upperStore;
+      l = -infinity;
+      v = u;
+      m = -infinity;
+      r = low;
+      status = BasisDescriptor::NONBASIC_ON_LOWER;
+      return true;
+   case BasisDescriptor::BASIC_UPPER_ONLY:
+      u = infinity;
+      l = lowerStore;
+      v = l;
+      m = infinity;
+      r = high;
+      status = BasisDescriptor::NONBASIC_ON_UPPER;
+      return true;
+   default:
+      return false;
+   }
+}
+
 } // namespace
 
 // The entering candidate's values (row or column number n; vector or
@@ -77,52 +121,11 @@ void TvnSolver::enterCandidateValues(const VectorId& id, double& t, double& u, d
       s = static_cast<Status>(status);
       const double lhs = leftSide(n);
       const double rhs = rightSide(n);
+      if(basicCandidateValues(s, p, lhs, rhs, rowLowerStorage[n], rowUpperStorage[n], u, l, v, m,
+                              r, status))
+         return;
       switch(s)
       {
-      case BasisDescriptor::BASIC_EQUAL_BOUNDS:
-         u = infinity;
-         l = -infinity;
-         v = 0.0;
-         m = p > rhs ? infinity : -infinity;
-         r = rhs;
-         status = BasisDescriptor::NONBASIC_FIXED;
-         break;
-      case BasisDescriptor::BASIC_LOWER_ONLY:
-         u = rowUpperStorage[n];
-         l = -infinity;
-         v = u;
-         m = -infinity;
-         r = lhs;
-         status = BasisDescriptor::NONBASIC_ON_LOWER;
-         break;
-      case BasisDescriptor::BASIC_UPPER_ONLY:
-         u = infinity;
-         l = rowLowerStorage[n];
-         v = l;
-         m = infinity;
-         r = rhs;
-         status = BasisDescriptor::NONBASIC_ON_UPPER;
-         break;
-      case BasisDescriptor::BASIC_BOXED:
-         if(p > rhs)
-         {
-            u = infinity;
-            l = rowLowerStorage[n];
-            v = l;
-            m = infinity;
-            r = rhs;
-            status = BasisDescriptor::NONBASIC_ON_UPPER;
-         }
-         else
-         {
-            u = rowUpperStorage[n];
-            l = -infinity;
-            v = u;
-            m = -infinity;
-            r = lhs;
-            status = BasisDescriptor::NONBASIC_ON_LOWER;
-         }
-         break;
       case BasisDescriptor::NONBASIC_ON_LOWER:
          // COLUMN rows are variables in [-rhs, -lhs]: at lhs means at u.
          u = rowUpperStorage[n];
@@ -153,52 +156,11 @@ void TvnSolver::enterCandidateValues(const VectorId& id, double& t, double& u, d
       const double lower = lowerBound(n);
       const double upper = upperBound(n);
       const double objective = storedObjective(n);
+      if(basicCandidateValues(s, p, lower, upper, colLowerStorage[n], colUpperStorage[n], u, l, v,
+                              m, r, status))
+         return;
       switch(s)
       {
-      case BasisDescriptor::BASIC_EQUAL_BOUNDS:
-         u = infinity;
-         l = -infinity;
-         v = 0.0;
-         m = p > upper ? infinity : -infinity;
-         r = upper;
-         status = BasisDescriptor::NONBASIC_FIXED;
-         break;
-      case BasisDescriptor::BASIC_LOWER_ONLY:
-         u = colUpperStorage[n];
-         l = -infinity;
-         v = u;
-         m = -infinity;
-         r = lower;
-         status = BasisDescriptor::NONBASIC_ON_LOWER;
-         break;
-      case BasisDescriptor::BASIC_UPPER_ONLY:
-         u = infinity;
-         l = colLowerStorage[n];
-         v = l;
-         m = infinity;
-         r = upper;
-         status = BasisDescriptor::NONBASIC_ON_UPPER;
-         break;
-      case BasisDescriptor::BASIC_BOXED:
-         if(p > upper)
-         {
-            u = infinity;
-            l = colLowerStorage[n];
-            v = l;
-            m = infinity;
-            r = upper;
-            status = BasisDescriptor::NONBASIC_ON_UPPER;
-         }
-         else
-         {
-            u = colUpperStorage[n];
-            l = -infinity;
-            v = u;
-            m = -infinity;
-            r = lower;
-            status = BasisDescriptor::NONBASIC_ON_LOWER;
-         }
-         break;
       case BasisDescriptor::NONBASIC_ON_LOWER:
          u = colUpperStorage[n];
          l = colLowerStorage[n];

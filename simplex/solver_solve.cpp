@@ -171,6 +171,53 @@ void relistViolation(OwnedIndexSet& list, GrowArray<int>& flags, int n)
    }
 }
 
+/// Progress of a phase as the stall check sees it: the iteration count,
+/// objective value and shift at the last check.
+struct StallWatch
+{
+   int base;
+   double value;
+   double shift;
+
+   explicit StallWatch(TvnSolver& solver)
+      : base(solver.iterationCount() - 1), value(solver.value()), shift(solver.shift())
+   {
+   }
+};
+
+/// Every stallCheckPeriod iterations since the last check: a phase whose
+/// value and shift have both moved by at most epsilon stalls. It switches
+/// to the other algorithm (switchMessage, at most stallSwitchLimit times per
+/// solve) or aborts with ABORT_CYCLING (abortMessage, state.stop); either
+/// way the result is true and the phase loop ends. Otherwise the watch
+/// restarts from the present and the result is false.
+bool phaseStalls(TvnSolver& solver, SolveState& state, StallWatch& watch,
+                 const char* switchMessage, const char* abortMessage)
+{
+   if((solver.iterationCount() - watch.base) % stallCheckPeriod != 0)
+      return false;
+   if(std::fabs(solver.value() - watch.value) <= solver.epsilon()
+      && std::fabs(solver.shift() - watch.shift) <= solver.epsilon())
+   {
+      if(state.stallSwitches < stallSwitchLimit)
+      {
+         TVN_MSG_INFO3(messageStream << " --- stalling detected - trying to recover by "
+                                     << switchMessage << std::endl;);
+         ++state.stallSwitches;
+         return true;
+      }
+      TVN_MSG_INFO2(messageStream << " --- abort solving due to stalling in " << abortMessage
+                                  << std::endl;);
+      solver.storedStatus = TvnSolver::ABORT_CYCLING;
+      state.stop = true;
+      return true;
+   }
+   watch.base = solver.iterationCount() - 1;
+   watch.shift = solver.shift();
+   watch.value = solver.value();
+   return false;
+}
+
 /// One phase of the entering algorithm. Steps until the pricer finds no
 /// candidate, a stop test fires or the phase stalls; then either declares
 /// optimality (true) or switches to the leaving algorithm (false).
@@ -183,9 +230,7 @@ bool runEnterPhase(TvnSolver& solver, SolveState& state)
    bool optimalCandidate = false;
    int cycleCount = 0;
    int refactorCount = 0;
-   int stallBase = solver.iterationCount() - 1;
-   double stallShift = solver.shift();
-   double stallValue = solver.value();
+   StallWatch watch(solver);
    const double minPricerTol = solver.leavetol() * 0.01;
    solver.pricer->setTolerance(solver.leavetol());
    setPhaseBoundTolerance(solver, state, solver.entertol());
@@ -274,28 +319,9 @@ bool runEnterPhase(TvnSolver& solver, SolveState& state)
       if(solver.lastPosition >= 0)
          ++solver.enterSteps;
 
-      if((solver.iterationCount() - stallBase) % stallCheckPeriod == 0)
-      {
-         if(std::fabs(solver.value() - stallValue) <= solver.epsilon()
-            && std::fabs(solver.shift() - stallShift) <= solver.epsilon())
-         {
-            if(state.stallSwitches < stallSwitchLimit)
-            {
-               TVN_MSG_INFO3(messageStream << " --- stalling detected - trying to recover by "
-                                           << "switching to LEAVING algorithm." << std::endl;);
-               ++state.stallSwitches;
-               break;
-            }
-            TVN_MSG_INFO2(messageStream << " --- abort solving due to stalling in entering "
-                                        << "algorithm." << std::endl;);
-            solver.storedStatus = TvnSolver::ABORT_CYCLING;
-            state.stop = true;
-            break;
-         }
-         stallBase = solver.iterationCount() - 1;
-         stallShift = solver.shift();
-         stallValue = solver.value();
-      }
+      if(phaseStalls(solver, state, watch, "switching to LEAVING algorithm.",
+                     "entering algorithm."))
+         break;
 
       if(state.stop)
          break;
@@ -337,9 +363,7 @@ bool runLeavePhase(TvnSolver& solver, SolveState& state)
    bool optimalCandidate = false;
    int cycleCount = 0;
    int refactorCount = 0;
-   int stallBase = solver.iterationCount() - 1;
-   double stallShift = solver.shift();
-   double stallValue = solver.value();
+   StallWatch watch(solver);
    const double minPricerTol = solver.entertol() * 0.01;
    solver.pricer->setTolerance(solver.entertol());
    setPhaseBoundTolerance(solver, state, solver.leavetol());
@@ -410,28 +434,9 @@ bool runLeavePhase(TvnSolver& solver, SolveState& state)
       if(solver.lastEnteredId.isValid())
          ++solver.leaveSteps;
 
-      if((solver.iterationCount() - stallBase) % stallCheckPeriod == 0)
-      {
-         if(std::fabs(solver.value() - stallValue) <= solver.epsilon()
-            && std::fabs(solver.shift() - stallShift) <= solver.epsilon())
-         {
-            if(state.stallSwitches < stallSwitchLimit)
-            {
-               TVN_MSG_INFO3(messageStream << " --- stalling detected - trying to recover by "
-                                           << "switching to ENTERING algorithm." << std::endl;);
-               ++state.stallSwitches;
-               break;
-            }
-            TVN_MSG_INFO2(messageStream << " --- abort solving due to stalling in leaving "
-                                        << "algorithm" << std::endl;);
-            solver.storedStatus = TvnSolver::ABORT_CYCLING;
-            state.stop = true;
-            break;
-         }
-         stallBase = solver.iterationCount() - 1;
-         stallShift = solver.shift();
-         stallValue = solver.value();
-      }
+      if(phaseStalls(solver, state, watch, "switching to ENTERING algorithm.",
+                     "leaving algorithm"))
+         break;
 
       if(state.stop)
          break;

@@ -8,49 +8,10 @@ namespace tarven
 
 namespace
 {
-/// Calls visit(i) for every listed position i of `delta`, from the last
-/// listed to the first; with an invalid list for every nonzero entry, from
-/// the top position down.
-template <class Visit>
-void forEachListedBackward(const SemiSparseVector<double>& delta, Visit visit)
-{
-   if(delta.isIndexValid())
-   {
-      for(int k = delta.size() - 1; k >= 0; --k)
-         visit(delta.index(k));
-   }
-   else
-   {
-      for(int i = delta.dim() - 1; i >= 0; --i)
-      {
-         if(delta[i] != 0.0)
-            visit(i);
-      }
-   }
-}
-
 /// Start weight of new entries: 2.0 while entering, 1.0 while leaving.
 double startWeight(const TvnSolver& s)
 {
    return s.algorithmType == TvnSolver::ENTER ? 2.0 : 1.0;
-}
-
-/// w := the given dimension, entries from `from` on set to `value`.
-void growWeights(DenseVector<double>& w, int dimension, double value)
-{
-   const int old = w.dim();
-   w.setDimension(dimension);
-   for(int i = old; i < dimension; ++i)
-      w[i] = value;
-}
-
-/// A short list emptied with room for n numbers, and a candidate array
-/// with room for n candidates (its size unchanged).
-void prepareShortList(OwnedIndexSet& shortList, GrowArray<PriceCandidate>& candidates, int n)
-{
-   shortList.clear();
-   shortList.setCapacity(n);
-   candidates.setCapacity(n);
 }
 } // namespace
 
@@ -123,25 +84,14 @@ void TvnDevexPR::initializeWeights(TvnSolver::AlgorithmType type)
 {
    if(type == TvnSolver::ENTER)
    {
-      for(int i = 0; i < weights.dim(); ++i)
-         weights[i] = 2.0;
-      for(int i = 0; i < coWeights.dim(); ++i)
-         coWeights[i] = 2.0;
-      if(solver != nullptr && solver->hypersparseEnter)
-      {
-         if(solver->coTestListPricing)
-            prepareShortList(coTestShortList, coTestCandidates, solver->covectorCount());
-         if(solver->testListPricing)
-            prepareShortList(testShortList, testCandidates, solver->vectorCount());
-      }
+      fillWeights(weights, 2.0);
+      fillWeights(coWeights, 2.0);
    }
    else
-   {
-      for(int i = 0; i < coWeights.dim(); ++i)
-         coWeights[i] = 1.0;
-      if(solver != nullptr && solver->leaveListPricing && solver->hypersparseLeave)
-         prepareShortList(coTestShortList, coTestCandidates, solver->covectorCount());
-   }
+      fillWeights(coWeights, 1.0);
+   if(solver != nullptr)
+      prepareShortLists(*solver, type, coTestShortList, coTestCandidates, testShortList,
+                        testCandidates);
 }
 
 void TvnDevexPR::fitWeightsToSolver()
@@ -154,18 +104,12 @@ void TvnDevexPR::fitWeightsToSolver()
 
 PricingSide TvnDevexPR::coTestSide()
 {
-   return PricingSide{solver->theCoTest,         solver->coTestViolations,
-                      solver->coTestViolationFlags, solver->coTestUpdateList,
-                      coTestCandidates,          coTestShortList,
-                      solver->covectorCount()};
+   return coTestPricingSide(*solver, coTestCandidates, coTestShortList);
 }
 
 PricingSide TvnDevexPR::testSide()
 {
-   return PricingSide{solver->theTest,         solver->testViolations,
-                      solver->testViolationFlags, solver->testUpdateList,
-                      testCandidates,          testShortList,
-                      solver->vectorCount()};
+   return testPricingSide(*solver, testCandidates, testShortList);
 }
 
 void TvnDevexPR::reportRefinement()
@@ -180,25 +124,9 @@ void TvnDevexPR::reportRefinement()
 
 SideChoice TvnDevexPR::selectLeaving(double t)
 {
-   const PricingSide side = coTestSide();
-   const DevexScore score{coWeights};
    SideChoice choice;
-   if(solver->hypersparseLeave)
-   {
-      if(solver->leaveListPricing)
-      {
-         if(coTestShortList.size() >= 2 && solver->updateCount != 0)
-            updateShortListSide(side, t, score, false, choice);
-         else
-            rebuildShortListSide(side, t, score, false, solver->maxUpdates, comparator, choice);
-      }
-      else
-         denseScanSide(side, t, score, choice);
-   }
-   else if(solver->leaveListPricing)
-      listWalkSide(side, t, score, choice);
-   else
-      denseScanSide(side, t, score, choice);
+   selectLeavingSide(*solver, coTestSide(), t, DevexScore{coWeights}, comparator,
+                     denseScanSide<DevexScore>, choice);
    return choice;
 }
 
@@ -251,37 +179,12 @@ void TvnDevexPR::updateAfterLeave(int position, VectorId& leftId)
 
 VectorId TvnDevexPR::selectEntering(double t)
 {
-   const bool hyper = solver->hypersparseEnter && !refined;
-   const int updates = solver->updateCount;
-   const int wanted = solver->maxUpdates;
-
-   auto selectSide = [&](const PricingSide& side, const DenseVector<double>& w, bool listPricing,
-                         SideChoice& choice) {
-      const DevexScore score{w};
-      if(hyper)
-      {
-         if(side.shortList.size() >= 2 && updates != 0)
-         {
-            if(listPricing)
-               updateShortListSide(side, t, score, true, choice);
-            else
-               denseScanSide(side, t, score, choice);
-         }
-         else if(listPricing)
-            rebuildShortListSide(side, t, score, true, wanted, comparator, choice);
-         else
-            denseScanSide(side, t, score, choice);
-      }
-      else if(listPricing && !refined)
-         listWalkSide(side, t, score, choice);
-      else
-         denseScanSide(side, t, score, choice);
-   };
-
    SideChoice coChoice;
    SideChoice choice;
-   selectSide(coTestSide(), coWeights, solver->coTestListPricing, coChoice);
-   selectSide(testSide(), weights, solver->testListPricing, choice);
+   selectEnteringSide(*solver, coTestSide(), t, DevexScore{coWeights}, solver->coTestListPricing,
+                      refined, comparator, coChoice);
+   selectEnteringSide(*solver, testSide(), t, DevexScore{weights}, solver->testListPricing,
+                      refined, comparator, choice);
 
    // A covector is preferred unless the best vector scores more than 1.25
    // times as much.

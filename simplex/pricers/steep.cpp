@@ -15,72 +15,6 @@ namespace
 /// qualifies.
 constexpr double noScore = -1e100;
 
-/// Calls visit(i) for every listed position i of `delta`, from the last
-/// listed to the first; with an invalid list for every nonzero entry, from
-/// the top position down.
-template <class Visit>
-void forEachListedBackward(const SemiSparseVector<double>& delta, Visit visit)
-{
-   if(delta.isIndexValid())
-   {
-      for(int k = delta.size() - 1; k >= 0; --k)
-         visit(delta.index(k));
-   }
-   else
-   {
-      for(int i = delta.dim() - 1; i >= 0; --i)
-      {
-         if(delta[i] != 0.0)
-            visit(i);
-      }
-   }
-}
-
-/// The same in list order (from the first listed); with an invalid list for
-/// every nonzero entry upwards.
-template <class Visit>
-void forEachListedForward(const SemiSparseVector<double>& delta, Visit visit)
-{
-   if(delta.isIndexValid())
-   {
-      for(int k = 0; k < delta.size(); ++k)
-         visit(delta.index(k));
-   }
-   else
-   {
-      for(int i = 0; i < delta.dim(); ++i)
-      {
-         if(delta[i] != 0.0)
-            visit(i);
-      }
-   }
-}
-
-/// A short list emptied with room for n numbers, and a candidate array with
-/// room for n candidates (its size unchanged).
-void prepareShortList(OwnedIndexSet& shortList, GrowArray<PriceCandidate>& candidates, int n)
-{
-   shortList.clear();
-   shortList.setCapacity(n);
-   candidates.setCapacity(n);
-}
-
-/// w re-dimensioned to n, the entries from the old dimension on := value.
-void growWeights(DenseVector<double>& w, int n, double value)
-{
-   const int old = w.dim();
-   w.setDimension(n);
-   for(int i = old; i < n; ++i)
-      w[i] = value;
-}
-
-/// Every entry of w := value.
-void fillWeights(DenseVector<double>& w, double value)
-{
-   for(int i = 0; i < w.dim(); ++i)
-      w[i] = value;
-}
-
 /// The unit vector of basis position r, from the solver's own set when it
 /// has one that far (else `spare`, set to it).
 const SparseVector<double>& unitOfPosition(const TvnSolver& s, int r, UnitVector& spare)
@@ -374,18 +308,8 @@ void TvnSteepPR::changeAlgorithmType(TvnSolver::AlgorithmType type)
    workVector.setDimension(covectors);
    refined = false;
 
-   if(type == TvnSolver::ENTER)
-   {
-      if(solver->hypersparseEnter)
-      {
-         if(solver->coTestListPricing)
-            prepareShortList(coTestShortList, coTestCandidates, covectors);
-         if(solver->testListPricing)
-            prepareShortList(testShortList, testCandidates, vectors);
-      }
-   }
-   else if(solver->leaveListPricing && solver->hypersparseLeave)
-      prepareShortList(coTestShortList, coTestCandidates, covectors);
+   prepareShortLists(*solver, type, coTestShortList, coTestCandidates, testShortList,
+                     testCandidates);
 }
 
 void TvnSteepPR::changeRepresentation(TvnSolver::Representation)
@@ -510,18 +434,12 @@ void TvnSteepPR::fitToSolver()
 
 PricingSide TvnSteepPR::coTestSide()
 {
-   return PricingSide{solver->theCoTest,         solver->coTestViolations,
-                      solver->coTestViolationFlags, solver->coTestUpdateList,
-                      coTestCandidates,          coTestShortList,
-                      solver->covectorCount()};
+   return coTestPricingSide(*solver, coTestCandidates, coTestShortList);
 }
 
 PricingSide TvnSteepPR::testSide()
 {
-   return PricingSide{solver->theTest,         solver->testViolations,
-                      solver->testViolationFlags, solver->testUpdateList,
-                      testCandidates,          testShortList,
-                      solver->vectorCount()};
+   return testPricingSide(*solver, testCandidates, testShortList);
 }
 
 // ---------------------------------------------------------------------------
@@ -530,25 +448,9 @@ PricingSide TvnSteepPR::testSide()
 
 SideChoice TvnSteepPR::selectLeaving(double t)
 {
-   const PricingSide side = coTestSide();
-   const LeaveScore score{coWeights, positionPreferences, t};
    SideChoice choice = emptyChoice();
-   if(solver->hypersparseLeave)
-   {
-      if(solver->leaveListPricing)
-      {
-         if(coTestShortList.size() >= 2 && solver->updateCount != 0)
-            updateShortListSide(side, t, score, false, choice);
-         else
-            rebuildShortListSide(side, t, score, false, solver->maxUpdates, comparator, choice);
-      }
-      else
-         denseScanLeaving(side, t, score, choice);
-   }
-   else if(solver->leaveListPricing)
-      listWalkSide(side, t, score, choice);
-   else
-      denseScanLeaving(side, t, score, choice);
+   selectLeavingSide(*solver, coTestSide(), t, LeaveScore{coWeights, positionPreferences, t},
+                     comparator, denseScanLeaving, choice);
    return choice;
 }
 
@@ -633,37 +535,12 @@ void TvnSteepPR::updateAfterLeave(int position, VectorId& leftId)
 
 SideChoice TvnSteepPR::selectEntering(double t, bool& covectorSide)
 {
-   const bool hyper = solver->hypersparseEnter && !refined;
-   const int updates = solver->updateCount;
-   const int wanted = solver->maxUpdates;
-
-   auto selectSide = [&](const PricingSide& side, const EnterScore& score, bool listPricing,
-                         SideChoice& choice) {
-      if(hyper)
-      {
-         if(side.shortList.size() >= 2 && updates != 0)
-         {
-            if(listPricing)
-               updateShortListSide(side, t, score, true, choice);
-            else
-               denseScanSide(side, t, score, choice);
-         }
-         else if(listPricing)
-            rebuildShortListSide(side, t, score, true, wanted, comparator, choice);
-         else
-            denseScanSide(side, t, score, choice);
-      }
-      else if(listPricing && !refined)
-         listWalkSide(side, t, score, choice);
-      else
-         denseScanSide(side, t, score, choice);
-   };
-
    SideChoice coChoice = emptyChoice();
    SideChoice choice = emptyChoice();
-   selectSide(coTestSide(), EnterScore{coWeights, coPreferences}, solver->coTestListPricing,
-              coChoice);
-   selectSide(testSide(), EnterScore{weights, preferences}, solver->testListPricing, choice);
+   selectEnteringSide(*solver, coTestSide(), t, EnterScore{coWeights, coPreferences},
+                      solver->coTestListPricing, refined, comparator, coChoice);
+   selectEnteringSide(*solver, testSide(), t, EnterScore{weights, preferences},
+                      solver->testListPricing, refined, comparator, choice);
 
    // A covector is preferred unless the best vector scores more than 1.25
    // times as much.

@@ -4,7 +4,9 @@
 // The candidate selection that the weighted pricers share: a dense scan, a
 // walk over a violation list, and a short list of the best candidates that
 // is rebuilt after every factorization and updated from the entries that the
-// last step changed in between.
+// last step changed in between; the choice among these for the leaving and
+// the entering algorithm; and the weight and delta housekeeping both pricers
+// do alike.
 //
 // Vocabulary. A side is one family of test values: the covector side
 // (theCoTest, ids from covectorIdAt) or the vector side (theTest, ids from
@@ -16,6 +18,7 @@
 #include "foundation/arrays.h"
 #include "foundation/dense_vector.h"
 #include "foundation/index_set.h"
+#include "foundation/semi_sparse_vector.h"
 #include "foundation/sorting.h"
 #include "simplex/price_records.h"
 #include "simplex/pricer.h"
@@ -206,6 +209,175 @@ void updateShortListSide(const PricingSide& side, double t, const Score& score, 
          weighted_selection_detail::offer(choice, score, i, s);
       }
    }
+}
+
+/// The covector side of solver s: theCoTest with its lists, over the
+/// covectors, with the pricer's work storage.
+inline PricingSide coTestPricingSide(TvnSolver& s, GrowArray<PriceCandidate>& candidates,
+                                     OwnedIndexSet& shortList)
+{
+   return PricingSide{s.theCoTest,         s.coTestViolations,
+                      s.coTestViolationFlags, s.coTestUpdateList,
+                      candidates,          shortList,
+                      s.covectorCount()};
+}
+
+/// The vector side of solver s: theTest with its lists, over the vectors.
+inline PricingSide testPricingSide(TvnSolver& s, GrowArray<PriceCandidate>& candidates,
+                                   OwnedIndexSet& shortList)
+{
+   return PricingSide{s.theTest,         s.testViolations,
+                      s.testViolationFlags, s.testUpdateList,
+                      candidates,          shortList,
+                      s.vectorCount()};
+}
+
+/// A short list emptied with room for n numbers, and a candidate array with
+/// room for n candidates (its size unchanged).
+inline void prepareShortList(OwnedIndexSet& shortList, GrowArray<PriceCandidate>& candidates,
+                             int n)
+{
+   shortList.clear();
+   shortList.setCapacity(n);
+   candidates.setCapacity(n);
+}
+
+/// The short lists a new phase of type `type` works with, prepared for the
+/// solver's counts: both entering sides that use list pricing in the
+/// hypersparse entering algorithm, the covector side in the hypersparse
+/// leaving one with list pricing.
+inline void prepareShortLists(const TvnSolver& s, TvnSolver::AlgorithmType type,
+                              OwnedIndexSet& coTestShortList,
+                              GrowArray<PriceCandidate>& coTestCandidates,
+                              OwnedIndexSet& testShortList,
+                              GrowArray<PriceCandidate>& testCandidates)
+{
+   if(type == TvnSolver::ENTER)
+   {
+      if(s.hypersparseEnter)
+      {
+         if(s.coTestListPricing)
+            prepareShortList(coTestShortList, coTestCandidates, s.covectorCount());
+         if(s.testListPricing)
+            prepareShortList(testShortList, testCandidates, s.vectorCount());
+      }
+   }
+   else if(s.leaveListPricing && s.hypersparseLeave)
+      prepareShortList(coTestShortList, coTestCandidates, s.covectorCount());
+}
+
+/// w re-dimensioned to n, the entries from the old dimension on := value.
+inline void growWeights(DenseVector<double>& w, int n, double value)
+{
+   const int old = w.dim();
+   w.setDimension(n);
+   for(int i = old; i < n; ++i)
+      w[i] = value;
+}
+
+/// Every entry of w := value.
+inline void fillWeights(DenseVector<double>& w, double value)
+{
+   for(int i = 0; i < w.dim(); ++i)
+      w[i] = value;
+}
+
+/// Calls visit(i) for every listed position i of `delta`, from the last
+/// listed to the first; with an invalid list for every nonzero entry, from
+/// the top position down.
+template <class Visit>
+void forEachListedBackward(const SemiSparseVector<double>& delta, Visit visit)
+{
+   if(delta.isIndexValid())
+   {
+      for(int k = delta.size() - 1; k >= 0; --k)
+         visit(delta.index(k));
+   }
+   else
+   {
+      for(int i = delta.dim() - 1; i >= 0; --i)
+      {
+         if(delta[i] != 0.0)
+            visit(i);
+      }
+   }
+}
+
+/// The same in list order (from the first listed); with an invalid list for
+/// every nonzero entry upwards.
+template <class Visit>
+void forEachListedForward(const SemiSparseVector<double>& delta, Visit visit)
+{
+   if(delta.isIndexValid())
+   {
+      for(int k = 0; k < delta.size(); ++k)
+         visit(delta.index(k));
+   }
+   else
+   {
+      for(int i = 0; i < delta.dim(); ++i)
+      {
+         if(delta[i] != 0.0)
+            visit(i);
+      }
+   }
+}
+
+/// The leaving selection over the covector side of solver s: with list
+/// pricing the short list (updated while it holds two or more numbers and
+/// the basis has been updated since the last factorization, else rebuilt)
+/// in the hypersparse algorithm, the list walk otherwise; without list
+/// pricing denseScan(side, t, score, choice), the pricer's own scan order.
+template <class Score, class DenseScan>
+void selectLeavingSide(const TvnSolver& s, const PricingSide& side, double t, const Score& score,
+                       CandidateComparator& comparator, DenseScan denseScan, SideChoice& choice)
+{
+   if(s.hypersparseLeave)
+   {
+      if(s.leaveListPricing)
+      {
+         if(side.shortList.size() >= 2 && s.updateCount != 0)
+            updateShortListSide(side, t, score, false, choice);
+         else
+            rebuildShortListSide(side, t, score, false, s.maxUpdates, comparator, choice);
+      }
+      else
+         denseScan(side, t, score, choice);
+   }
+   else if(s.leaveListPricing)
+      listWalkSide(side, t, score, choice);
+   else
+      denseScan(side, t, score, choice);
+}
+
+/// The entering selection over one side of solver s. The hypersparse
+/// algorithm (not after a refinement) updates a short list of two or more
+/// numbers once the basis has been updated and rebuilds it otherwise; the
+/// list walk serves list pricing before a refinement; everything else scans
+/// densely.
+template <class Score>
+void selectEnteringSide(const TvnSolver& s, const PricingSide& side, double t, const Score& score,
+                        bool listPricing, bool refined, CandidateComparator& comparator,
+                        SideChoice& choice)
+{
+   if(s.hypersparseEnter && !refined)
+   {
+      if(side.shortList.size() >= 2 && s.updateCount != 0)
+      {
+         if(listPricing)
+            updateShortListSide(side, t, score, true, choice);
+         else
+            denseScanSide(side, t, score, choice);
+      }
+      else if(listPricing)
+         rebuildShortListSide(side, t, score, true, s.maxUpdates, comparator, choice);
+      else
+         denseScanSide(side, t, score, choice);
+   }
+   else if(listPricing && !refined)
+      listWalkSide(side, t, score, choice);
+   else
+      denseScanSide(side, t, score, choice);
 }
 
 } // namespace tarven

@@ -52,6 +52,32 @@ double boundDistance(double x, double v, double lower, double upper, double max)
       return ((x > 0.0 ? upper : lower) - v) / x;
    return -((x < 0.0 ? upper : lower) - v) / x;
 }
+
+/// The bookkeeping of a successful long-step pick that passed usedBp
+/// breakpoints: the relaxations end and the tolerances tighten; a pick past
+/// breakpoints beyond the bound tolerance flips them (usedBp flips, recorded
+/// in the solver's stepFlips) and pays costWithFlips of the flip potential,
+/// or restores it after manyFlips or more; any other pick flips nothing and
+/// pays costWithoutFlips.
+void acceptPick(TvnBoundFlippingRT& tester, TvnSolver& s, int usedBp)
+{
+   tester.relaxCount = 0;
+   tester.tightenTolerances();
+   if(usedBp > 0 && std::fabs(tester.breakpoints[usedBp].value) > tester.currentDelta)
+   {
+      tester.flipAndUpdate(usedBp);
+      s.stepFlips = usedBp;
+      if(usedBp >= manyFlips)
+         tester.flipPotential = 1.0;
+      else
+         tester.flipPotential -= costWithFlips;
+   }
+   else
+   {
+      s.stepFlips = 0;
+      tester.flipPotential -= costWithoutFlips;
+   }
+}
 } // namespace
 
 TvnBoundFlippingRT::TvnBoundFlippingRT()
@@ -580,22 +606,7 @@ int TvnBoundFlippingRT::pickLeaving(double& val, double enterTest)
 
    if(found)
    {
-      relaxCount = 0;
-      tightenTolerances();
-      if(usedBp > 0 && std::fabs(breakpoints[usedBp].value) > currentDelta)
-      {
-         flipAndUpdate(usedBp);
-         s.stepFlips = usedBp;
-         if(usedBp >= manyFlips)
-            flipPotential = 1.0;
-         else
-            flipPotential -= costWithFlips;
-      }
-      else
-      {
-         s.stepFlips = 0;
-         flipPotential -= costWithoutFlips;
-      }
+      acceptPick(*this, s, usedBp);
       return leave;
    }
 
@@ -768,22 +779,7 @@ VectorId TvnBoundFlippingRT::pickEntering(double& val, int leavePosition)
 
    if(found)
    {
-      relaxCount = 0;
-      tightenTolerances();
-      if(usedBp > 0 && std::fabs(breakpoints[usedBp].value) > currentDelta)
-      {
-         flipAndUpdate(usedBp);
-         s.stepFlips = usedBp;
-         if(usedBp >= manyFlips)
-            flipPotential = 1.0;
-         else
-            flipPotential -= costWithFlips;
-      }
-      else
-      {
-         s.stepFlips = 0;
-         flipPotential -= costWithoutFlips;
-      }
+      acceptPick(*this, s, usedBp);
       return enterId;
    }
 

@@ -25,28 +25,6 @@ using namespace testing_support;
 
 constexpr double D = 1e-6; // the tester's bound tolerance
 
-/// One moving entry: its number, delta entry, value and bounds.
-struct Entry
-{
-   int i;
-   double x;
-   double v;
-   double lo;
-   double up;
-};
-
-/// Finite bounds moved by `offset`, infinite ones kept.
-double movedBound(double bound, double offset)
-{
-   return bound >= INF || bound <= -INF ? bound : bound + offset;
-}
-
-void expectId(const VectorId& id, const VectorId& expected, const std::string& what)
-{
-   EXPECT_EQ(id.info, expected.info) << what;
-   EXPECT_EQ(id.index, expected.index) << what;
-}
-
 /// The entering algorithm in ROW representation over 2 rows and 12 columns:
 /// columns 0 to 9 in [0, 2], column 10 in [0, 4], column 11 in [-1, inf).
 /// On the slack basis position p holds column p; every column is set to its
@@ -87,14 +65,7 @@ struct LeaveFixture
    /// Fvec's delta holds exactly `entries`, in this list order.
    void setEntries(const std::vector<Entry>& entries)
    {
-      s.Fvec->delta.clear();
-      for(const Entry& e : entries)
-      {
-         s.Fvec->delta.setEntry(e.i, e.x);
-         (*s.Fvec)[e.i] = e.v;
-         s.LBbound[e.i] = e.lo;
-         s.UBbound[e.i] = e.up;
-      }
+      setBasicEntries(s, entries);
    }
 };
 
@@ -144,23 +115,7 @@ struct EnterFixture
    /// bounds moved along so that the distances of the entry stay.
    void setEntries(const std::vector<Entry>& vectors, const std::vector<Entry>& covectors)
    {
-      s.Pvec->delta.clear();
-      s.CoPvec->delta.clear();
-      for(const Entry& e : covectors)
-      {
-         s.CoPvec->delta.setEntry(e.i, e.x);
-         (*s.CoPvec)[e.i] = e.v;
-         (*s.CoLbound)[e.i] = e.lo;
-         (*s.CoUbound)[e.i] = e.up;
-      }
-      for(const Entry& e : vectors)
-      {
-         const double actual = s.vectorSet->vector(e.i).dot(*s.CoPvec);
-         s.Pvec->delta.setEntry(e.i, e.x);
-         (*s.Pvec)[e.i] = actual;
-         (*s.Lbound)[e.i] = movedBound(e.lo, actual - e.v);
-         (*s.Ubound)[e.i] = movedBound(e.up, actual - e.v);
-      }
+      setRecomputedPricingEntries(s, vectors, covectors);
    }
 };
 
@@ -708,26 +663,12 @@ class BoundFlippingSolve : public ::testing::TestWithParam<ratiosolve::Form>
 
 TEST_P(BoundFlippingSolve, SmallLpsReachTheirKnownResults)
 {
-   const ratiosolve::Form& form = GetParam();
-   for(const solvetest::LpCase& c : ratiosolve::smallCases())
-   {
-      TvnLPBase<double> lp;
-      solvetest::buildLp(lp, c);
-      ratiosolve::TesterRig rig(form.algorithm, form.representation, form.devex,
-                                new TvnBoundFlippingRT());
-      ratiosolve::expectSolvedAsExpected(rig, lp, c, c.name);
-   }
+   ratiosolve::expectSmallCasesSolved(GetParam(), [] { return new TvnBoundFlippingRT(); });
 }
 
 TEST_P(BoundFlippingSolve, SmallRealLpsReachTheReferenceObjective)
 {
-   const ratiosolve::Form& form = GetParam();
-   for(const char* name : {"afiro", "sc50a", "sc50b", "adlittle", "blend", "share2b", "kb2"})
-   {
-      ratiosolve::TesterRig rig(form.algorithm, form.representation, form.devex,
-                                new TvnBoundFlippingRT());
-      ratiosolve::expectRealLpOptimal(rig, name, name);
-   }
+   ratiosolve::expectSmallRealLpsOptimal(GetParam(), [] { return new TvnBoundFlippingRT(); });
 }
 
 INSTANTIATE_TEST_SUITE_P(Forms, BoundFlippingSolve, ::testing::ValuesIn(ratiosolve::allForms()),

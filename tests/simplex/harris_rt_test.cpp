@@ -24,69 +24,6 @@ constexpr int ROWS = 4;
 constexpr int COLS = 6;
 constexpr double D = 1e-6; // the tester's bound tolerance and the solver's tolerances
 
-/// One moving entry: its number, delta entry, value and bounds.
-struct Entry
-{
-   int i;
-   double x;
-   double v;
-   double lo;
-   double up;
-};
-
-/// Fvec's delta holds exactly `entries`, listed in the given order, with
-/// their values in Fvec and their bounds in LBbound / UBbound.
-void setBasicEntries(TvnSolver& s, const std::vector<Entry>& entries)
-{
-   s.Fvec->delta.clear();
-   for(const Entry& e : entries)
-   {
-      s.Fvec->delta.setEntry(e.i, e.x);
-      (*s.Fvec)[e.i] = e.v;
-      s.LBbound[e.i] = e.lo;
-      s.UBbound[e.i] = e.up;
-   }
-}
-
-/// Finite bounds moved by `offset`, infinite ones kept.
-double movedBound(double bound, double offset)
-{
-   return bound >= INF || bound <= -INF ? bound : bound + offset;
-}
-
-/// The pricing deltas hold exactly the given entries. Covectors get their
-/// values and bounds as given. The tester recomputes a vector's pricing
-/// value from the LP (vector . CoPvec), so each vector gets that value and
-/// its bounds are moved along, keeping the distances v - lo and up - v of
-/// the entry.
-void setPricingEntries(TvnSolver& s, const std::vector<Entry>& vectors,
-                       const std::vector<Entry>& covectors)
-{
-   s.Pvec->delta.clear();
-   s.CoPvec->delta.clear();
-   for(const Entry& e : covectors)
-   {
-      s.CoPvec->delta.setEntry(e.i, e.x);
-      (*s.CoPvec)[e.i] = e.v;
-      (*s.CoLbound)[e.i] = e.lo;
-      (*s.CoUbound)[e.i] = e.up;
-   }
-   for(const Entry& e : vectors)
-   {
-      const double actual = s.vectorSet->vector(e.i).dot(*s.CoPvec);
-      s.Pvec->delta.setEntry(e.i, e.x);
-      (*s.Pvec)[e.i] = actual;
-      (*s.Lbound)[e.i] = movedBound(e.lo, actual - e.v);
-      (*s.Ubound)[e.i] = movedBound(e.up, actual - e.v);
-   }
-}
-
-void expectId(const VectorId& id, const VectorId& expected, const std::string& what)
-{
-   EXPECT_EQ(id.info, expected.info) << what;
-   EXPECT_EQ(id.index, expected.index) << what;
-}
-
 struct LeaveFixture
 {
    TvnSolver s{TvnSolver::ENTER, TvnSolver::COLUMN};
@@ -352,7 +289,7 @@ TEST(HarrisPickEntering, TheLargestPivotWithinTheRelaxedStep)
    for(const Case& c : cases)
    {
       EnterFixture f;
-      setPricingEntries(f.s, c.vectors, c.covectors);
+      setRecomputedPricingEntries(f.s, c.vectors, c.covectors);
       double val = c.val;
       const VectorId id = f.tester.pickEntering(val, 0);
       if(c.vector >= 0)
@@ -369,7 +306,7 @@ TEST(HarrisPickEntering, TheLargestPivotWithinTheRelaxedStep)
 TEST(HarrisPickEntering, DroppedBasicCandidatesLeaveTheirDeltas)
 {
    EnterFixture f;
-   setPricingEntries(f.s, {{5, 1.0, 0.0, -INF, 0.5}, {3, 1.0, 0.0, -INF, 4.0}},
+   setRecomputedPricingEntries(f.s, {{5, 1.0, 0.0, -INF, 0.5}, {3, 1.0, 0.0, -INF, 4.0}},
                      {{0, 1.0, 0.0, -INF, 0.25}});
    double val = 10.0;
    expectId(f.tester.pickEntering(val, 0), f.s.vectorIdAt(3), "column 3");
@@ -412,7 +349,7 @@ TEST(HarrisPickEntering, ShiftsAndTheFinalCheckOfTheChosenVector)
    {
       EnterFixture f;
       f.s.degenerateStepCount = c.degenerateCount;
-      setPricingEntries(f.s, {c.vector}, {});
+      setRecomputedPricingEntries(f.s, {c.vector}, {});
       double val = c.val;
       const VectorId id = f.tester.pickEntering(val, 0);
       if(c.entered)
@@ -452,7 +389,7 @@ TEST(HarrisPickEntering, PivotsOfRoundingNoiseNeverEnter)
    for(const Case& c : cases)
    {
       EnterFixture f;
-      setPricingEntries(f.s, c.vectors, c.covectors);
+      setRecomputedPricingEntries(f.s, c.vectors, c.covectors);
       double val = c.val;
       const VectorId id = f.tester.pickEntering(val, 0);
       if(c.vector >= 0)
@@ -467,7 +404,7 @@ TEST(HarrisPickEntering, PivotsOfRoundingNoiseNeverEnter)
 TEST(HarrisPickEntering, ADriftedPricingValueIsRecomputedAndRetested)
 {
    EnterFixture f;
-   setPricingEntries(f.s, {{2, 1.0, 0.0, -INF, 1.0}}, {});
+   setRecomputedPricingEntries(f.s, {{2, 1.0, 0.0, -INF, 1.0}}, {});
    const double exact = (*f.s.Pvec)[2];
    (*f.s.Pvec)[2] = exact + 0.5; // drifted: seems to block at 0.5
    double val = 10.0;
@@ -486,26 +423,12 @@ class HarrisSolve : public ::testing::TestWithParam<ratiosolve::Form>
 
 TEST_P(HarrisSolve, SmallLpsReachTheirKnownResults)
 {
-   const ratiosolve::Form& form = GetParam();
-   for(const solvetest::LpCase& c : ratiosolve::smallCases())
-   {
-      TvnLPBase<double> lp;
-      solvetest::buildLp(lp, c);
-      ratiosolve::TesterRig rig(form.algorithm, form.representation, form.devex,
-                                new TvnHarrisRT());
-      ratiosolve::expectSolvedAsExpected(rig, lp, c, c.name);
-   }
+   ratiosolve::expectSmallCasesSolved(GetParam(), [] { return new TvnHarrisRT(); });
 }
 
 TEST_P(HarrisSolve, SmallRealLpsReachTheReferenceObjective)
 {
-   const ratiosolve::Form& form = GetParam();
-   for(const char* name : {"afiro", "sc50a", "sc50b", "adlittle", "blend", "share2b", "kb2"})
-   {
-      ratiosolve::TesterRig rig(form.algorithm, form.representation, form.devex,
-                                new TvnHarrisRT());
-      ratiosolve::expectRealLpOptimal(rig, name, name);
-   }
+   ratiosolve::expectSmallRealLpsOptimal(GetParam(), [] { return new TvnHarrisRT(); });
 }
 
 INSTANTIATE_TEST_SUITE_P(Forms, HarrisSolve, ::testing::ValuesIn(ratiosolve::allForms()),

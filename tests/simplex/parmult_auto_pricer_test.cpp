@@ -46,12 +46,6 @@ void prepareSolver(TvnSolver& s, int rows, int cols, double objective = 0.0)
    s.initialize();
 }
 
-void expectId(const VectorId& got, const VectorId& expected, const std::string& what)
-{
-   EXPECT_EQ(got.info, expected.info) << what;
-   EXPECT_EQ(got.index, expected.index) << what;
-}
-
 int countOf(const TvnParMultPR& p, const VectorId& id)
 {
    int n = 0;
@@ -492,59 +486,20 @@ INSTANTIATE_TEST_SUITE_P(BothAlgorithms, AutoSwitchSolve,
 // Full solves
 // ---------------------------------------------------------------------------
 
-struct SmallSolveParam
-{
-   pricertest::Setup setup;
-   const solvetest::LpCase* lp;
-};
-
-std::vector<SmallSolveParam> smallSolveParams()
-{
-   std::vector<SmallSolveParam> params;
-   for(const solvetest::LpCase& lp : pricertest::smallLps())
-      for(const pricertest::Setup& s : pricertest::setupsFor({Kind::PARMULT, Kind::AUTO}))
-         params.push_back({s, &lp});
-   return params;
-}
-
-class ParMultAutoSmallSolves : public ::testing::TestWithParam<SmallSolveParam>
+class ParMultAutoSmallSolves : public ::testing::TestWithParam<pricertest::SmallSolveParam>
 {
 };
 
 TEST_P(ParMultAutoSmallSolves, ResultCertifiedByTheFetchedVectors)
 {
-   const SmallSolveParam& param = GetParam();
-   TvnLPBase<double> lp;
-   solvetest::buildLp(lp, *param.lp);
-   pricertest::Rig rig(param.setup);
-   rig.solver.loadProblem(lp);
-   pricertest::expectCaseResult(rig, lp, *param.lp);
+   pricertest::expectSmallSolve(GetParam());
 }
 
 INSTANTIATE_TEST_SUITE_P(SmallLps, ParMultAutoSmallSolves,
-                         ::testing::ValuesIn(smallSolveParams()),
-                         [](const ::testing::TestParamInfo<SmallSolveParam>& info) {
-                            return std::string(info.param.lp->name) + "_"
-                                   + pricertest::setupName(info.param.setup);
-                         });
+                         ::testing::ValuesIn(pricertest::smallSolveParams({Kind::PARMULT, Kind::AUTO})),
+                         pricertest::smallSolveName);
 
-struct NetlibParam
-{
-   const char* file;
-   pricertest::Setup setup;
-};
-
-std::vector<NetlibParam> netlibParams()
-{
-   std::vector<NetlibParam> params;
-   for(const char* file : {"afiro", "sc50a", "adlittle", "blend", "share2b"})
-      for(const pricertest::Setup& s : pricertest::setupsFor({Kind::PARMULT, Kind::AUTO}))
-         if(s.tester == solvetest::TesterKind::FAST)
-            params.push_back({file, s});
-   return params;
-}
-
-class ParMultAutoNetlib : public ::testing::TestWithParam<NetlibParam>
+class ParMultAutoNetlib : public ::testing::TestWithParam<pricertest::NetlibParam>
 {
 };
 
@@ -554,11 +509,8 @@ TEST_P(ParMultAutoNetlib, OptimalAtTheReferenceValue)
    pricertest::expectNetlibOptimal(GetParam().file, rig);
 }
 
-INSTANTIATE_TEST_SUITE_P(Files, ParMultAutoNetlib, ::testing::ValuesIn(netlibParams()),
-                         [](const ::testing::TestParamInfo<NetlibParam>& info) {
-                            return std::string(info.param.file) + "_"
-                                   + pricertest::setupName(info.param.setup);
-                         });
+INSTANTIATE_TEST_SUITE_P(Files, ParMultAutoNetlib, ::testing::ValuesIn(pricertest::netlibParams({Kind::PARMULT, Kind::AUTO})),
+                         pricertest::netlibName);
 
 } // namespace
 } // namespace tarven

@@ -10,7 +10,6 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
-#include <fstream>
 #include <functional>
 #include <memory>
 #include <sstream>
@@ -189,31 +188,44 @@ inline void expectCaseResult(Rig& rig, const TvnLPBase<double>& lp, const solvet
    }
 }
 
+/// One small solve of a parameterized suite: a setup and a case of smallLps().
+struct SmallSolveParam
+{
+   Setup setup;
+   const solvetest::LpCase* lp;
+};
+
+/// Every case of smallLps() in every setup of the given pricers.
+inline std::vector<SmallSolveParam> smallSolveParams(const std::vector<Kind>& kinds)
+{
+   std::vector<SmallSolveParam> params;
+   for(const solvetest::LpCase& lp : smallLps())
+      for(const Setup& s : setupsFor(kinds))
+         params.push_back({s, &lp});
+   return params;
+}
+
+inline std::string smallSolveName(const ::testing::TestParamInfo<SmallSolveParam>& info)
+{
+   return std::string(info.param.lp->name) + "_" + setupName(info.param.setup);
+}
+
+/// Solves the case of `param` in a rig of its setup and checks the result
+/// as expectCaseResult does.
+inline void expectSmallSolve(const SmallSolveParam& param)
+{
+   TvnLPBase<double> lp;
+   solvetest::buildLp(lp, *param.lp);
+   Rig rig(param.setup);
+   rig.solver.loadProblem(lp);
+   expectCaseResult(rig, lp, *param.lp);
+}
+
 // ---------------------------------------------------------------------------
 // Netlib
 // ---------------------------------------------------------------------------
 
-/// The reference optimum of a Netlib file from optimal-values.tsv; false
-/// when the file is not listed.
-inline bool netlibOptimum(const std::string& name, double& optimum)
-{
-   std::ifstream in(TARVEN_SHARED_DIR "/netlib/optimal-values.tsv");
-   std::string line;
-   std::getline(in, line); // header
-   while(std::getline(in, line))
-   {
-      std::istringstream fields(line);
-      std::string file;
-      int rows = 0, columns = 0, nonzeros = 0;
-      double value = 0.0;
-      if(fields >> file >> rows >> columns >> nonzeros >> value && file == name)
-      {
-         optimum = value;
-         return true;
-      }
-   }
-   return false;
-}
+using solvetest::netlibOptimum;
 
 /// Solves the Netlib file `name` in a rig of `setup` and expects OPTIMAL
 /// within 1e-6 relative of the reference value.
@@ -221,7 +233,7 @@ inline void expectNetlibOptimal(const std::string& name, Rig& rig)
 {
    double optimum = 0.0;
    ASSERT_TRUE(netlibOptimum(name, optimum)) << name;
-   const std::string path = std::string(TARVEN_SHARED_DIR "/netlib/") + name + ".mps.gz";
+   const std::string path = solvetest::netlibPath(name);
    TvnLPBase<double> lp;
    ASSERT_TRUE(lp.loadFromFile(path.c_str())) << path;
    rig.solver.loadProblem(lp);
@@ -231,6 +243,30 @@ inline void expectNetlibOptimal(const std::string& name, Rig& rig)
    const double objective = rig.solver.value() + lp.objectiveOffset();
    EXPECT_LE(std::fabs(objective - optimum) / std::fmax(1.0, std::fabs(optimum)), 1e-6)
       << name << ": " << objective << " against " << optimum;
+}
+
+/// One Netlib solve of a parameterized suite.
+struct NetlibParam
+{
+   const char* file;
+   Setup setup;
+};
+
+/// The small Netlib files in every setup of the given pricers with the fast
+/// ratio tester.
+inline std::vector<NetlibParam> netlibParams(const std::vector<Kind>& kinds)
+{
+   std::vector<NetlibParam> params;
+   for(const char* file : {"afiro", "sc50a", "adlittle", "blend", "share2b"})
+      for(const Setup& s : setupsFor(kinds))
+         if(s.tester == solvetest::TesterKind::FAST)
+            params.push_back({file, s});
+   return params;
+}
+
+inline std::string netlibName(const ::testing::TestParamInfo<NetlibParam>& info)
+{
+   return std::string(info.param.file) + "_" + setupName(info.param.setup);
 }
 
 // ---------------------------------------------------------------------------

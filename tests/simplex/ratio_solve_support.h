@@ -9,9 +9,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
-#include <fstream>
 #include <memory>
-#include <sstream>
 #include <string>
 #include <vector>
 
@@ -164,19 +162,8 @@ inline void expectSolvedAsExpected(TesterRig& rig, const TvnLPBase<double>& lp,
 /// it is not listed.
 inline double referenceOptimum(const std::string& name)
 {
-   std::ifstream in(TARVEN_SHARED_DIR "/netlib/optimal-values.tsv");
-   std::string line;
-   std::getline(in, line); // header
-   while(std::getline(in, line))
-   {
-      std::istringstream fields(line);
-      std::string file;
-      int rows = 0, columns = 0, nonzeros = 0;
-      double optimum = 0.0;
-      if(fields >> file >> rows >> columns >> nonzeros >> optimum && file == name)
-         return optimum;
-   }
-   return std::nan("");
+   double optimum = 0.0;
+   return solvetest::netlibOptimum(name, optimum) ? optimum : std::nan("");
 }
 
 /// Loads the real LP `name`, solves it with the rig and checks OPTIMAL and
@@ -185,7 +172,7 @@ inline void expectRealLpOptimal(TesterRig& rig, const std::string& name, const s
 {
    const double optimum = referenceOptimum(name);
    ASSERT_FALSE(std::isnan(optimum)) << name << " has no reference value";
-   const std::string path = std::string(TARVEN_SHARED_DIR "/netlib/") + name + ".mps.gz";
+   const std::string path = solvetest::netlibPath(name);
    TvnLPBase<double> lp;
    ASSERT_TRUE(lp.loadFromFile(path.c_str())) << path;
    rig.solver.loadProblem(lp);
@@ -202,6 +189,32 @@ inline void expectRealLpOptimal(TesterRig& rig, const std::string& name, const s
    const double objective = r.objective + lp.objectiveOffset();
    const double relative = std::fabs(objective - optimum) / std::fmax(1.0, std::fabs(optimum));
    EXPECT_LE(relative, 1e-6) << what << ": " << objective << " against " << optimum;
+}
+
+/// Every small case solved in a rig of `form` with a fresh tester from
+/// makeTester() (owned by the rig), checked as expectSolvedAsExpected does.
+template <class MakeTester>
+void expectSmallCasesSolved(const Form& form, MakeTester makeTester)
+{
+   for(const solvetest::LpCase& c : smallCases())
+   {
+      TvnLPBase<double> lp;
+      solvetest::buildLp(lp, c);
+      TesterRig rig(form.algorithm, form.representation, form.devex, makeTester());
+      expectSolvedAsExpected(rig, lp, c, c.name);
+   }
+}
+
+/// The small real LPs solved in a rig of `form` with a fresh tester from
+/// makeTester(), each to its reference objective.
+template <class MakeTester>
+void expectSmallRealLpsOptimal(const Form& form, MakeTester makeTester)
+{
+   for(const char* name : {"afiro", "sc50a", "sc50b", "adlittle", "blend", "share2b", "kb2"})
+   {
+      TesterRig rig(form.algorithm, form.representation, form.devex, makeTester());
+      expectRealLpOptimal(rig, name, name);
+   }
 }
 
 } // namespace ratiosolve

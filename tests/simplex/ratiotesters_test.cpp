@@ -23,64 +23,11 @@ constexpr int ROWS = 4;
 constexpr int COLS = 6;
 constexpr double D = 1e-6; // the testers' bound tolerance
 
-/// One moving entry: its number, delta entry, value and bounds.
-struct Entry
-{
-   int i;
-   double x;
-   double v;
-   double lo;
-   double up;
-};
-
-/// Fvec's delta holds exactly `entries`, listed in the given order, with
-/// their values in Fvec and their bounds in LBbound / UBbound.
-void setBasicEntries(TvnSolver& s, const std::vector<Entry>& entries)
-{
-   s.Fvec->delta.clear();
-   for(const Entry& e : entries)
-   {
-      s.Fvec->delta.setEntry(e.i, e.x);
-      (*s.Fvec)[e.i] = e.v;
-      s.LBbound[e.i] = e.lo;
-      s.UBbound[e.i] = e.up;
-   }
-}
-
-/// The same for the pricing vectors: `vectors` into Pvec with Lbound /
-/// Ubound, `covectors` into CoPvec with CoLbound / CoUbound.
-void setPricingEntries(TvnSolver& s, const std::vector<Entry>& vectors,
-                       const std::vector<Entry>& covectors)
-{
-   s.Pvec->delta.clear();
-   s.CoPvec->delta.clear();
-   for(const Entry& e : vectors)
-   {
-      s.Pvec->delta.setEntry(e.i, e.x);
-      (*s.Pvec)[e.i] = e.v;
-      (*s.Lbound)[e.i] = e.lo;
-      (*s.Ubound)[e.i] = e.up;
-   }
-   for(const Entry& e : covectors)
-   {
-      s.CoPvec->delta.setEntry(e.i, e.x);
-      (*s.CoPvec)[e.i] = e.v;
-      (*s.CoLbound)[e.i] = e.lo;
-      (*s.CoUbound)[e.i] = e.up;
-   }
-}
-
 /// Covector i (a row in COLUMN) made nonbasic, so that it may enter.
 void makeCovectorNonbasic(TvnSolver& s, int i)
 {
    ASSERT_EQ(s.representation, TvnSolver::COLUMN);
    s.descriptor.rowStatuses[i] = BasisDescriptor::NONBASIC_ON_LOWER;
-}
-
-void expectId(const VectorId& id, const VectorId& expected, const char* what)
-{
-   EXPECT_EQ(id.info, expected.info) << what;
-   EXPECT_EQ(id.index, expected.index) << what;
 }
 
 // ---------------------------------------------------------------------------

@@ -5,11 +5,12 @@
 // pricer and a ratio tester of a chosen kind; LPs written as small tables;
 // and independent checks of what a solve returns (optimality conditions,
 // primal rays, Farkas proofs) computed from the LP and the fetched vectors
-// alone.
+// alone; the shared Netlib files with their reference optimal values.
 
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <fstream>
 #include <memory>
 #include <sstream>
 #include <string>
@@ -389,6 +390,34 @@ inline ::testing::AssertionResult provesInfeasible(const TvnLPBase<double>& lp,
    if(failure.str().empty())
       return ::testing::AssertionSuccess();
    return ::testing::AssertionFailure() << failure.str();
+}
+
+/// The path of the shared Netlib file `name`.
+inline std::string netlibPath(const std::string& name)
+{
+   return std::string(TARVEN_SHARED_DIR "/netlib/") + name + ".mps.gz";
+}
+
+/// The reference optimum of a Netlib file from optimal-values.tsv; false
+/// when the file is not listed.
+inline bool netlibOptimum(const std::string& name, double& optimum)
+{
+   std::ifstream in(TARVEN_SHARED_DIR "/netlib/optimal-values.tsv");
+   std::string line;
+   std::getline(in, line); // header
+   while(std::getline(in, line))
+   {
+      std::istringstream fields(line);
+      std::string file;
+      int rows = 0, columns = 0, nonzeros = 0;
+      double value = 0.0;
+      if(fields >> file >> rows >> columns >> nonzeros >> value && file == name)
+      {
+         optimum = value;
+         return true;
+      }
+   }
+   return false;
 }
 
 } // namespace solvetest

@@ -9,7 +9,6 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
-#include <fstream>
 #include <memory>
 #include <sstream>
 #include <string>
@@ -523,28 +522,15 @@ std::vector<LpCase> smallLps()
    };
 }
 
-std::string netlibPath(const std::string& name)
-{
-   return std::string(TARVEN_SHARED_DIR "/netlib/") + name + ".mps.gz";
-}
+using solvetest::netlibPath;
 
 /// The reference optimum of a Netlib file from optimal-values.tsv.
 double netlibOptimum(const std::string& name)
 {
-   std::ifstream in(TARVEN_SHARED_DIR "/netlib/optimal-values.tsv");
-   std::string line;
-   std::getline(in, line);
-   while(std::getline(in, line))
-   {
-      std::istringstream fields(line);
-      std::string file;
-      int rows = 0, cols = 0, nonzeros = 0;
-      double optimum = 0.0;
-      if(fields >> file >> rows >> cols >> nonzeros >> optimum && file == name)
-         return optimum;
-   }
-   ADD_FAILURE() << "no reference value for " << name;
-   return 0.0;
+   double optimum = 0.0;
+   if(!solvetest::netlibOptimum(name, optimum))
+      ADD_FAILURE() << "no reference value for " << name;
+   return optimum;
 }
 
 struct ValidityParam

@@ -873,58 +873,20 @@ TEST(SteepCopies, DuplicateKeepsClassWeightsAndSolverButNoShortLists)
 // Full solves
 // ---------------------------------------------------------------------------
 
-struct SmallSolveParam
-{
-   pricertest::Setup setup;
-   const solvetest::LpCase* lp;
-};
-
-std::vector<SmallSolveParam> smallSolveParams()
-{
-   std::vector<SmallSolveParam> params;
-   for(const solvetest::LpCase& lp : pricertest::smallLps())
-      for(const pricertest::Setup& s : pricertest::setupsFor({Kind::STEEP, Kind::STEEP_EX}))
-         params.push_back({s, &lp});
-   return params;
-}
-
-class SteepSmallSolves : public ::testing::TestWithParam<SmallSolveParam>
+class SteepSmallSolves : public ::testing::TestWithParam<pricertest::SmallSolveParam>
 {
 };
 
 TEST_P(SteepSmallSolves, ResultCertifiedByTheFetchedVectors)
 {
-   const SmallSolveParam& param = GetParam();
-   TvnLPBase<double> lp;
-   solvetest::buildLp(lp, *param.lp);
-   pricertest::Rig rig(param.setup);
-   rig.solver.loadProblem(lp);
-   pricertest::expectCaseResult(rig, lp, *param.lp);
+   pricertest::expectSmallSolve(GetParam());
 }
 
-INSTANTIATE_TEST_SUITE_P(SmallLps, SteepSmallSolves, ::testing::ValuesIn(smallSolveParams()),
-                         [](const ::testing::TestParamInfo<SmallSolveParam>& info) {
-                            return std::string(info.param.lp->name) + "_"
-                                   + pricertest::setupName(info.param.setup);
-                         });
+INSTANTIATE_TEST_SUITE_P(SmallLps, SteepSmallSolves,
+                         ::testing::ValuesIn(pricertest::smallSolveParams({Kind::STEEP, Kind::STEEP_EX})),
+                         pricertest::smallSolveName);
 
-struct NetlibParam
-{
-   const char* file;
-   pricertest::Setup setup;
-};
-
-std::vector<NetlibParam> netlibParams()
-{
-   std::vector<NetlibParam> params;
-   for(const char* file : {"afiro", "sc50a", "adlittle", "blend", "share2b"})
-      for(const pricertest::Setup& s : pricertest::setupsFor({Kind::STEEP, Kind::STEEP_EX}))
-         if(s.tester == solvetest::TesterKind::FAST)
-            params.push_back({file, s});
-   return params;
-}
-
-class SteepNetlib : public ::testing::TestWithParam<NetlibParam>
+class SteepNetlib : public ::testing::TestWithParam<pricertest::NetlibParam>
 {
 };
 
@@ -934,11 +896,8 @@ TEST_P(SteepNetlib, OptimalAtTheReferenceValue)
    pricertest::expectNetlibOptimal(GetParam().file, rig);
 }
 
-INSTANTIATE_TEST_SUITE_P(Files, SteepNetlib, ::testing::ValuesIn(netlibParams()),
-                         [](const ::testing::TestParamInfo<NetlibParam>& info) {
-                            return std::string(info.param.file) + "_"
-                                   + pricertest::setupName(info.param.setup);
-                         });
+INSTANTIATE_TEST_SUITE_P(Files, SteepNetlib, ::testing::ValuesIn(pricertest::netlibParams({Kind::STEEP, Kind::STEEP_EX})),
+                         pricertest::netlibName);
 
 // With the bound-flipping ratio test both strategies register extra solves
 // in the same step (three right-hand sides in one pass).

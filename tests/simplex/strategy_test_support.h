@@ -3,12 +3,14 @@
 
 // Fixtures of the pricer and ratio tester tests: a solver with initialized
 // working vectors whose test values, deltas and bounds the tests then set by
-// hand, and a capture of the full-verbosity messages.
+// hand (entry by entry with the setters below), and a capture of the
+// full-verbosity messages.
 
 #include <gtest/gtest.h>
 
 #include <sstream>
 #include <string>
+#include <vector>
 
 #include "foundation/messages.h"
 #include "tests/simplex/solver_test_support.h"
@@ -92,6 +94,94 @@ inline std::vector<int> listed(const IndexSet& list)
    for(int k = 0; k < list.size(); ++k)
       out.push_back(list.index(k));
    return out;
+}
+
+/// One moving entry of a hand-set step: its number, delta entry, value and
+/// bounds.
+struct Entry
+{
+   int i;
+   double x;
+   double v;
+   double lo;
+   double up;
+};
+
+/// Fvec's delta holds exactly `entries`, listed in the given order, with
+/// their values in Fvec and their bounds in LBbound / UBbound.
+inline void setBasicEntries(TvnSolver& s, const std::vector<Entry>& entries)
+{
+   s.Fvec->delta.clear();
+   for(const Entry& e : entries)
+   {
+      s.Fvec->delta.setEntry(e.i, e.x);
+      (*s.Fvec)[e.i] = e.v;
+      s.LBbound[e.i] = e.lo;
+      s.UBbound[e.i] = e.up;
+   }
+}
+
+/// Covector entries into CoPvec's delta and values, with CoLbound / CoUbound.
+inline void setCovectorEntries(TvnSolver& s, const std::vector<Entry>& covectors)
+{
+   for(const Entry& e : covectors)
+   {
+      s.CoPvec->delta.setEntry(e.i, e.x);
+      (*s.CoPvec)[e.i] = e.v;
+      (*s.CoLbound)[e.i] = e.lo;
+      (*s.CoUbound)[e.i] = e.up;
+   }
+}
+
+/// The pricing deltas hold exactly the given entries, with their values and
+/// bounds as given: `vectors` into Pvec with Lbound / Ubound, `covectors`
+/// into CoPvec with CoLbound / CoUbound.
+inline void setPricingEntries(TvnSolver& s, const std::vector<Entry>& vectors,
+                              const std::vector<Entry>& covectors)
+{
+   s.Pvec->delta.clear();
+   s.CoPvec->delta.clear();
+   for(const Entry& e : vectors)
+   {
+      s.Pvec->delta.setEntry(e.i, e.x);
+      (*s.Pvec)[e.i] = e.v;
+      (*s.Lbound)[e.i] = e.lo;
+      (*s.Ubound)[e.i] = e.up;
+   }
+   setCovectorEntries(s, covectors);
+}
+
+/// Finite bounds moved by `offset`, infinite ones kept.
+inline double movedBound(double bound, double offset)
+{
+   return bound >= INF || bound <= -INF ? bound : bound + offset;
+}
+
+/// The pricing deltas hold exactly the given entries, for testers that
+/// recompute a vector's pricing value from the LP (vector . CoPvec).
+/// Covectors get their values and bounds as given; each vector gets that
+/// exact value and its bounds are moved along, keeping the distances v - lo
+/// and up - v of the entry.
+inline void setRecomputedPricingEntries(TvnSolver& s, const std::vector<Entry>& vectors,
+                                        const std::vector<Entry>& covectors)
+{
+   s.Pvec->delta.clear();
+   s.CoPvec->delta.clear();
+   setCovectorEntries(s, covectors);
+   for(const Entry& e : vectors)
+   {
+      const double actual = s.vectorSet->vector(e.i).dot(*s.CoPvec);
+      s.Pvec->delta.setEntry(e.i, e.x);
+      (*s.Pvec)[e.i] = actual;
+      (*s.Lbound)[e.i] = movedBound(e.lo, actual - e.v);
+      (*s.Ubound)[e.i] = movedBound(e.up, actual - e.v);
+   }
+}
+
+inline void expectId(const VectorId& id, const VectorId& expected, const std::string& what)
+{
+   EXPECT_EQ(id.info, expected.info) << what;
+   EXPECT_EQ(id.index, expected.index) << what;
 }
 
 } // namespace testing_support

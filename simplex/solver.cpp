@@ -341,26 +341,6 @@ std::ostream& operator<<(std::ostream& out, TvnSolver::SolverStatus status)
    return out << "?other?";
 }
 
-std::ostream& operator<<(std::ostream& out, TvnSolver::VarStatus status)
-{
-   switch(status)
-   {
-   case TvnSolver::ON_UPPER:
-      return out << "ON_UPPER";
-   case TvnSolver::ON_LOWER:
-      return out << "ON_LOWER";
-   case TvnSolver::FIXED:
-      return out << "FIXED";
-   case TvnSolver::ZERO:
-      return out << "ZERO";
-   case TvnSolver::BASIC:
-      return out << "BASIC";
-   case TvnSolver::UNDEFINED:
-      return out << "UNDEFINED";
-   }
-   return out << "?invalid?";
-}
-
 std::ostream& operator<<(std::ostream& out, TvnSolver::AlgorithmType type)
 {
    switch(type)

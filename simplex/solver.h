@@ -5,6 +5,7 @@
 
 #include "basis/basis.h"
 #include "basis/basis_descriptor.h"
+#include "basis/var_status.h"
 #include "basis/vector_id.h"
 #include "foundation/arrays.h"
 #include "foundation/delta_vector.h"
@@ -86,15 +87,7 @@ public:
    };
 
    /// The status by which bases pass between the solver and its callers.
-   enum VarStatus : int
-   {
-      ON_UPPER = 0,
-      ON_LOWER = 1,
-      FIXED = 2,
-      ZERO = 3,
-      BASIC = 4,
-      UNDEFINED = 5
-   };
+   using VarStatus = tarven::VarStatus;
 
    enum AlgorithmType : int
    {
@@ -614,12 +607,8 @@ private:
    void moveStatusAfterColumnRemoval(bool basisExisted);
 };
 
-using VarStatus = TvnSolver::VarStatus;
-
 /// The value's name in capitals; any other value "?other?". No line end.
 std::ostream& operator<<(std::ostream& out, TvnSolver::SolverStatus status);
-/// "ON_UPPER" .. "UNDEFINED"; any other value "?invalid?".
-std::ostream& operator<<(std::ostream& out, TvnSolver::VarStatus status);
 /// "ENTER", "LEAVE"; any other value "?other?".
 std::ostream& operator<<(std::ostream& out, TvnSolver::AlgorithmType type);
 /// "ROW", "COLUMN"; any other value "?other?".

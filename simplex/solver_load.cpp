@@ -332,11 +332,11 @@ BasisDescriptor::VectorStatus nonbasicFromVarStatus(TvnSolver::VarStatus v, doub
 {
    switch(v)
    {
-   case TvnSolver::ON_UPPER:
+   case ON_UPPER:
       if(upper > lower)
          return ontoFiniteBound(BasisDescriptor::NONBASIC_ON_UPPER, lower, upper);
       return BasisDescriptor::NONBASIC_FIXED;
-   case TvnSolver::ON_LOWER:
+   case ON_LOWER:
       if(upper > lower)
          return ontoFiniteBound(BasisDescriptor::NONBASIC_ON_LOWER, lower, upper);
       return BasisDescriptor::NONBASIC_FIXED;
@@ -356,16 +356,16 @@ bool varStatusFits(TvnSolver::VarStatus v, double lower, double upper, int& basi
 {
    switch(v)
    {
-   case TvnSolver::BASIC:
+   case BASIC:
       ++basic;
       return true;
-   case TvnSolver::FIXED:
+   case FIXED:
       return lower == upper;
-   case TvnSolver::ON_UPPER:
+   case ON_UPPER:
       return !(upper >= infinity);
-   case TvnSolver::ON_LOWER:
+   case ON_LOWER:
       return !(lower <= -infinity);
-   case TvnSolver::ZERO:
+   case ZERO:
       return true;
    default:
       return false;

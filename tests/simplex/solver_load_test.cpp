@@ -405,49 +405,49 @@ constexpr double INFTY = 1e100;
 INSTANTIATE_TEST_SUITE_P(
    Table, VarStatusConversion,
    ::testing::Values(
-      ConversionCase{"zero row, only rhs", true, -INFTY, 5.0, 0, TvnSolver::ZERO,
+      ConversionCase{"zero row, only rhs", true, -INFTY, 5.0, 0, ZERO,
                      BasisDescriptor::NONBASIC_ON_UPPER},
-      ConversionCase{"zero row, equal sides", true, 2.0, 2.0, 0, TvnSolver::ZERO,
+      ConversionCase{"zero row, equal sides", true, 2.0, 2.0, 0, ZERO,
                      BasisDescriptor::NONBASIC_FIXED},
-      ConversionCase{"zero row, only lhs", true, 1.0, INFTY, 0, TvnSolver::ZERO,
+      ConversionCase{"zero row, only lhs", true, 1.0, INFTY, 0, ZERO,
                      BasisDescriptor::NONBASIC_ON_LOWER},
-      ConversionCase{"zero row, free", true, -INFTY, INFTY, 0, TvnSolver::ZERO,
+      ConversionCase{"zero row, free", true, -INFTY, INFTY, 0, ZERO,
                      BasisDescriptor::NONBASIC_FREE},
-      ConversionCase{"upper row, ranged", true, 1.0, 3.0, 0, TvnSolver::ON_UPPER,
+      ConversionCase{"upper row, ranged", true, 1.0, 3.0, 0, ON_UPPER,
                      BasisDescriptor::NONBASIC_ON_UPPER},
-      ConversionCase{"upper row, equal sides", true, 3.0, 3.0, 0, TvnSolver::ON_UPPER,
+      ConversionCase{"upper row, equal sides", true, 3.0, 3.0, 0, ON_UPPER,
                      BasisDescriptor::NONBASIC_FIXED},
-      ConversionCase{"lower row, equal sides", true, 3.0, 3.0, 0, TvnSolver::ON_LOWER,
+      ConversionCase{"lower row, equal sides", true, 3.0, 3.0, 0, ON_LOWER,
                      BasisDescriptor::NONBASIC_FIXED},
       ConversionCase{"upper row onto infinite rhs takes the lhs", true, 1.0, INFTY, 0,
-                     TvnSolver::ON_UPPER, BasisDescriptor::NONBASIC_ON_LOWER},
+                     ON_UPPER, BasisDescriptor::NONBASIC_ON_LOWER},
       ConversionCase{"lower row onto infinite lhs takes the rhs", true, -INFTY, 4.0, 0,
-                     TvnSolver::ON_LOWER, BasisDescriptor::NONBASIC_ON_UPPER},
-      ConversionCase{"upper row, free", true, -INFTY, INFTY, 0, TvnSolver::ON_UPPER,
+                     ON_LOWER, BasisDescriptor::NONBASIC_ON_UPPER},
+      ConversionCase{"upper row, free", true, -INFTY, INFTY, 0, ON_UPPER,
                      BasisDescriptor::NONBASIC_FREE},
-      ConversionCase{"fixed row", true, 1.0, 3.0, 0, TvnSolver::FIXED,
+      ConversionCase{"fixed row", true, 1.0, 3.0, 0, FIXED,
                      BasisDescriptor::NONBASIC_FIXED},
-      ConversionCase{"basic row, ranged", true, 1.0, 3.0, 0, TvnSolver::BASIC,
+      ConversionCase{"basic row, ranged", true, 1.0, 3.0, 0, BASIC,
                      BasisDescriptor::BASIC_BOXED},
-      ConversionCase{"basic row, only rhs", true, -INFTY, 3.0, 0, TvnSolver::BASIC,
+      ConversionCase{"basic row, only rhs", true, -INFTY, 3.0, 0, BASIC,
                      BasisDescriptor::BASIC_UPPER_ONLY},
-      ConversionCase{"fixed column, positive objective", false, 0.0, 4.0, 3.0, TvnSolver::FIXED,
+      ConversionCase{"fixed column, positive objective", false, 0.0, 4.0, 3.0, FIXED,
                      BasisDescriptor::NONBASIC_ON_UPPER},
-      ConversionCase{"fixed column, zero objective", false, 0.0, 4.0, 0.0, TvnSolver::FIXED,
+      ConversionCase{"fixed column, zero objective", false, 0.0, 4.0, 0.0, FIXED,
                      BasisDescriptor::NONBASIC_ON_LOWER},
-      ConversionCase{"fixed column, equal bounds", false, 2.0, 2.0, 3.0, TvnSolver::FIXED,
+      ConversionCase{"fixed column, equal bounds", false, 2.0, 2.0, 3.0, FIXED,
                      BasisDescriptor::NONBASIC_FIXED},
       ConversionCase{"fixed column, positive objective, no upper", false, 0.0, INFTY, 3.0,
-                     TvnSolver::FIXED, BasisDescriptor::NONBASIC_ON_LOWER},
+                     FIXED, BasisDescriptor::NONBASIC_ON_LOWER},
       ConversionCase{"upper column onto infinite upper takes the lower", false, 0.0, INFTY, 0,
-                     TvnSolver::ON_UPPER, BasisDescriptor::NONBASIC_ON_LOWER},
+                     ON_UPPER, BasisDescriptor::NONBASIC_ON_LOWER},
       ConversionCase{"lower column onto infinite lower takes the upper", false, -INFTY, 7.0, 0,
-                     TvnSolver::ON_LOWER, BasisDescriptor::NONBASIC_ON_UPPER},
-      ConversionCase{"lower column, free", false, -INFTY, INFTY, 0, TvnSolver::ON_LOWER,
+                     ON_LOWER, BasisDescriptor::NONBASIC_ON_UPPER},
+      ConversionCase{"lower column, free", false, -INFTY, INFTY, 0, ON_LOWER,
                      BasisDescriptor::NONBASIC_FREE},
-      ConversionCase{"zero column, boxed", false, -1.0, 1.0, 0, TvnSolver::ZERO,
+      ConversionCase{"zero column, boxed", false, -1.0, 1.0, 0, ZERO,
                      BasisDescriptor::NONBASIC_ON_LOWER},
-      ConversionCase{"basic column, lower only", false, 0.0, INFTY, 0, TvnSolver::BASIC,
+      ConversionCase{"basic column, lower only", false, 0.0, INFTY, 0, BASIC,
                      BasisDescriptor::BASIC_LOWER_ONLY}));
 
 TEST(VarStatusExport, EveryBasicStatusIsBasicAndUnknownValuesThrow)
@@ -457,13 +457,13 @@ TEST(VarStatusExport, EveryBasicStatusIsBasicAndUnknownValuesThrow)
    {
       VS status;
       TvnSolver::VarStatus var;
-   } cases[] = {{BasisDescriptor::BASIC_BOXED, TvnSolver::BASIC},
-                {BasisDescriptor::BASIC_EQUAL_BOUNDS, TvnSolver::BASIC},
-                {BasisDescriptor::BASIC_NO_BOUNDS, TvnSolver::BASIC},
-                {BasisDescriptor::NONBASIC_FIXED, TvnSolver::FIXED},
-                {BasisDescriptor::NONBASIC_ON_LOWER, TvnSolver::ON_LOWER},
-                {BasisDescriptor::NONBASIC_ON_UPPER, TvnSolver::ON_UPPER},
-                {BasisDescriptor::NONBASIC_FREE, TvnSolver::ZERO}};
+   } cases[] = {{BasisDescriptor::BASIC_BOXED, BASIC},
+                {BasisDescriptor::BASIC_EQUAL_BOUNDS, BASIC},
+                {BasisDescriptor::BASIC_NO_BOUNDS, BASIC},
+                {BasisDescriptor::NONBASIC_FIXED, FIXED},
+                {BasisDescriptor::NONBASIC_ON_LOWER, ON_LOWER},
+                {BasisDescriptor::NONBASIC_ON_UPPER, ON_UPPER},
+                {BasisDescriptor::NONBASIC_FREE, ZERO}};
    for(const auto& c : cases)
       EXPECT_EQ(s.varStatusFromVectorStatus(c.status), c.var) << c.status;
 
@@ -492,7 +492,7 @@ TEST(VarStatusExport, EveryBasicStatusIsBasicAndUnknownValuesThrow)
    EXPECT_NE(errors.str().find("ESOLVE27 ERROR: unknown VarStatus (9)"), std::string::npos);
    try
    {
-      s.colVectorStatusFromVarStatus(0, TvnSolver::UNDEFINED);
+      s.colVectorStatusFromVarStatus(0, UNDEFINED);
       ADD_FAILURE() << "no exception";
    }
    catch(const TvnInternalCodeException& e)
@@ -515,17 +515,17 @@ TEST_P(VarStatusRoundTrip, ImportedBasisComesBackAndIsFactorizable)
    s.storedStatus = TvnSolver::OPTIMAL;
 
    // Three basic entries for three rows: columns 0 and 2, row 1.
-   const std::vector<TvnSolver::VarStatus> rows = {TvnSolver::FIXED, TvnSolver::BASIC,
-                                                   TvnSolver::ON_LOWER};
-   const std::vector<TvnSolver::VarStatus> cols = {TvnSolver::BASIC, TvnSolver::ON_LOWER,
-                                                   TvnSolver::BASIC, TvnSolver::ON_UPPER};
+   const std::vector<TvnSolver::VarStatus> rows = {FIXED, BASIC,
+                                                   ON_LOWER};
+   const std::vector<TvnSolver::VarStatus> cols = {BASIC, ON_LOWER,
+                                                   BASIC, ON_UPPER};
    s.importVarStatuses(rows.data(), cols.data());
    EXPECT_EQ(s.basisStatus, TvnBasis::REGULAR);
    EXPECT_EQ(s.storedStatus, TvnSolver::UNKNOWN);
    EXPECT_FALSE(s.vectorsInitialized);
 
-   std::vector<TvnSolver::VarStatus> rowsBack(3, TvnSolver::UNDEFINED);
-   std::vector<TvnSolver::VarStatus> colsBack(4, TvnSolver::UNDEFINED);
+   std::vector<TvnSolver::VarStatus> rowsBack(3, UNDEFINED);
+   std::vector<TvnSolver::VarStatus> colsBack(4, UNDEFINED);
    s.exportVarStatuses(rowsBack.data(), colsBack.data());
    EXPECT_EQ(rowsBack, rows);
    EXPECT_EQ(colsBack, cols);
@@ -555,8 +555,8 @@ TEST(VarStatusCheck, AcceptsOnlyBasesTheBoundsAllowWithOneBasicPerRow)
          a[i] = v[i];
       return a;
    };
-   const V B = TvnSolver::BASIC, U = TvnSolver::ON_UPPER, L = TvnSolver::ON_LOWER,
-           X = TvnSolver::FIXED, Z = TvnSolver::ZERO, N = TvnSolver::UNDEFINED;
+   const V B = BASIC, U = ON_UPPER, L = ON_LOWER,
+           X = FIXED, Z = ZERO, N = UNDEFINED;
    const struct
    {
       const char* what;

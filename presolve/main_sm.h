@@ -1,0 +1,82 @@
+#ifndef TARVEN_PRESOLVE_MAIN_SM_H
+#define TARVEN_PRESOLVE_MAIN_SM_H
+
+#include "basis/var_status.h"
+#include "foundation/arrays.h"
+#include "foundation/dense_vector.h"
+#include "lp/lpbase.h"
+#include "presolve/simplifier.h"
+
+namespace tarven
+{
+
+/// The presolver: removes empty, free, singleton, forcing and duplicate rows,
+/// fixed, empty, singleton, dominated and duplicate columns of a floating-point
+/// LP in place, recording one post-solve step per reduction; undoSimplification
+/// replays the steps last to first to restore a solution and basis of the
+/// original LP.
+class TvnMainSM : public TvnSimplifier
+{
+public:
+   // The post-solve steps (declared in presolve/post_steps.h).
+   class PostStep;
+   class FreeConstraintPS;
+   class EmptyConstraintPS;
+   class RowSingletonPS;
+   class ForceConstraintPS;
+   class FixVariablePS;
+   class FixBoundsPS;
+   class FreeZeroObjVariablePS;
+   class ZeroObjColSingletonPS;
+   class FreeColSingletonPS;
+   class DoubletonEquationPS;
+   class DuplicateRowsPS;
+   class DuplicateColsPS;
+
+   /// Number of reduction kinds counted in `statistics`.
+   static constexpr int STATISTICS_COUNT = 15;
+
+   DenseVector<double> primal;     ///< restored primal values, one per original column
+   DenseVector<double> slacks;     ///< restored row activities, one per original row
+   DenseVector<double> dual;       ///< restored duals, one per original row
+   DenseVector<double> redCosts;   ///< restored reduced costs, one per original column
+   GrowArray<int> colStatus;       ///< restored VarStatus per column
+   GrowArray<int> rowStatus;       ///< restored VarStatus per row
+   GrowArray<PostStep*> postSteps; ///< owned steps in the order recorded
+   bool restored;                  ///< true after undoSimplification, false after simplify
+   double epsilon;                 ///< zero tolerance of the last simplify
+   double feastol;                 ///< feasibility tolerance of the last simplify
+   double opttol;                  ///< optimality tolerance of the last simplify
+   GrowArray<int> statistics;      ///< reduction counts by kind
+   int sense;                      ///< the LP's OptimizationSense when simplify started
+   bool keepBounds;                ///< keepBounds argument of the last simplify
+   SimplifyResult result;          ///< result of the last simplify
+
+   explicit TvnMainSM(int timerKind = TIMER_CPU_TIME);
+   /// Copies the restored data, tolerances and statistics and duplicates every
+   /// step in stack order; `result` is not copied by assignment.
+   TvnMainSM(const TvnMainSM& other);
+   TvnMainSM& operator=(const TvnMainSM& other);
+   ~TvnMainSM() override;
+
+   TvnSimplifier* duplicate() const override;
+   SimplifyResult simplify(TvnLPBase<double>& lp, double eps, double feasTol, double optTol,
+                           bool keepAllBounds) override;
+   SimplifyResult simplify(TvnLPBase<double>& lp, double eps, double delta) override;
+   void undoSimplification(const DenseVector<double>& x, const DenseVector<double>& y,
+                           const DenseVector<double>& s, const DenseVector<double>& r,
+                           const int rowStatuses[], const int colStatuses[]) override;
+   SimplifyResult simplifyResult() const override;
+   bool solutionRestored() const override;
+   const DenseVector<double>& restoredPrimal() const override;
+   const DenseVector<double>& restoredDual() const override;
+   const DenseVector<double>& restoredSlacks() const override;
+   const DenseVector<double>& restoredReducedCosts() const override;
+   int restoredRowStatus(int i) const override;
+   int restoredColStatus(int j) const override;
+   void copyRestoredBasis(int rowStatuses[], int colStatuses[]) const override;
+};
+
+} // namespace tarven
+
+#endif

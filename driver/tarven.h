@@ -1,0 +1,459 @@
+#ifndef TARVEN_DRIVER_TARVEN_H
+#define TARVEN_DRIVER_TARVEN_H
+
+#include <iosfwd>
+#include <string>
+
+#include "basis/var_status.h"
+#include "driver/parameters.h"
+#include "driver/solution_record.h"
+#include "foundation/arrays.h"
+#include "foundation/dense_vector.h"
+#include "foundation/rational.h"
+#include "foundation/sparse_vector.h"
+#include "lp/lpbase.h"
+#include "lp/lpcol.h"
+#include "lp/lpcolset.h"
+#include "lp/lprow.h"
+#include "lp/lprowset.h"
+#include "lu/slufactor.h"
+#include "presolve/main_sm.h"
+#include "presolve/simplifier.h"
+#include "scaling/equili_sc.h"
+#include "scaling/geomet_sc.h"
+#include "scaling/scaler.h"
+#include "simplex/pricers/auto.h"
+#include "simplex/pricers/dantzig.h"
+#include "simplex/pricers/devex.h"
+#include "simplex/pricers/parmult.h"
+#include "simplex/pricers/steep.h"
+#include "simplex/ratiotesters/bound_flipping_rt.h"
+#include "simplex/ratiotesters/default_rt.h"
+#include "simplex/ratiotesters/fast_rt.h"
+#include "simplex/ratiotesters/harris_rt.h"
+#include "simplex/solver.h"
+#include "simplex/starter.h"
+#include "simplex/starters/sum_st.h"
+#include "simplex/starters/vector_st.h"
+#include "simplex/starters/weight_st.h"
+
+namespace tarven
+{
+
+class NameTable;
+class OwnedIndexSet;
+class SolveStatistics;
+
+/// The source revision text of the build ("unknown" in this system).
+const char* buildRevisionHash();
+
+/// The driver: one object owns every part of the solver for its lifetime
+/// (the simplex solver with its LU solver, the presolver, the scalers,
+/// starters, pricers and ratio testers, the floating-point and the rational
+/// LP, the stored basis, the two solution records, the parameters and the
+/// statistics) and offers the programmatic interface of the system.
+///
+/// The floating-point LP has two homes: inside `simplexSolver` (then
+/// `realProblemInSolver` is set, `realProblem` points at the solver and the
+/// basis lives in the solver's basis) or as a separate LP owned by the
+/// driver while the solver works on a presolved or scaled copy (then the
+/// basis, when known, is kept in `storedRowStatus` and `storedColStatus`).
+/// A separate LP and the rational LP are made with `new` and released with
+/// `delete`.
+///
+/// The operations are spread over files by concern: construction and copies
+/// (tarven.cpp), parameter setters (tarven_setters.cpp), settings files
+/// (tarven_settings.cpp), LP access and changes (tarven_lp.cpp), LP
+/// synchronization and file loading (tarven_sync.cpp), basis access
+/// (tarven_basis.cpp), the floating-point solve (tarven_solve.cpp), result
+/// queries (tarven_results.cpp), reports (tarven_report.cpp), driver files
+/// (tarven_files.cpp) and the exact solve (tarven_exact*.cpp).
+///
+/// The data members are public for inspection (tests, tools); change them
+/// only through the operations, which keep the invariants above.
+class Tarven
+{
+public:
+   /// The status the driver adds to TvnSolver::SolverStatus: presolve proved
+   /// the LP dual infeasible, so it is infeasible or unbounded.
+   enum : int
+   {
+      INFEASIBLE_OR_UNBOUNDED = 4
+   };
+
+   // ---------------------------------------------------------------------
+   // Members, in declaration order (construction runs in this order)
+   // ---------------------------------------------------------------------
+
+   SolveStatistics* solveStatistics;       ///< owned; clocks of processor time
+   ParameterSettings* parameterSettings;   ///< owned; the 38 parameter values
+   TvnSolver simplexSolver;                ///< also the floating-point LP while realProblemInSolver
+   SLUFactor luSolver;                     ///< attached to simplexSolver without ownership
+   TvnMainSM presolver;
+   TvnEquiliSC uniEquilibriumScaler;       ///< SCALER_UNI_EQUILIBRIUM
+   TvnEquiliSC biEquilibriumScaler;        ///< SCALER_BI_EQUILIBRIUM
+   TvnGeometSC geometricScaler;            ///< SCALER_GEOMETRIC: one round
+   TvnGeometSC iteratedGeometricScaler;    ///< SCALER_ITERATED_GEOMETRIC: eight rounds
+   TvnWeightST weightStarter;              ///< STARTER_WEIGHT
+   TvnSumST sumStarter;                    ///< STARTER_SUM
+   TvnVectorST vectorStarter;              ///< STARTER_VECTOR
+   TvnAutoPR autoPricer;                   ///< PRICER_AUTO
+   TvnDantzigPR dantzigPricer;             ///< PRICER_DANTZIG
+   TvnParMultPR parMultPricer;             ///< PRICER_PARMULT
+   TvnDevexPR devexPricer;                 ///< PRICER_DEVEX
+   TvnSteepPR quickSteepPricer;            ///< PRICER_QUICKSTEEP: simple initial weights
+   TvnSteepExPR steepPricer;               ///< PRICER_STEEP: computed initial weights
+   TvnDefaultRT textbookTester;            ///< RATIOTESTER_TEXTBOOK
+   TvnHarrisRT harrisTester;               ///< RATIOTESTER_HARRIS
+   TvnFastRT fastTester;                   ///< RATIOTESTER_FAST
+   TvnBoundFlippingRT boundFlippingTester; ///< RATIOTESTER_BOUNDFLIPPING
+   TvnLPBase<double>* realProblem;         ///< &simplexSolver, or a separate LP owned here
+   TvnSimplifier* activeSimplifier;        ///< &presolver or null; never owned
+   TvnScaler* activeScaler;                ///< one of the four scalers or null; never owned
+   /// One of the three starters or null; never owned. The floating-point
+   /// path attaches it to the solver (without ownership) when it solves
+   /// from scratch, i.e. without a known basis.
+   TvnStarter* activeStarter;
+   bool realProblemInSolver;               ///< realProblem == &simplexSolver
+   TvnLPBase<Rational>* rationalProblem;   ///< owned; null while no rational LP exists
+   LPColSetBase<Rational> slackColumns;    ///< slack columns of the rational equality form
+   DenseVector<Rational> unboundedTestLower;       ///< bounds saved by the unboundedness test
+   DenseVector<Rational> unboundedTestUpper;
+   DenseVector<Rational> unboundedTestRightSides;
+   DenseVector<Rational> feasibilityTestObjective; ///< user's sense; saved by the feasibility test
+   DenseVector<Rational> feasibilityTestRightSides;
+   DenseVector<Rational> feasibilityTestLower;
+   DenseVector<Rational> feasibilityTestUpper;
+   int rowsBeforeLifting;                  ///< set by the lifting before any use
+   int columnsBeforeLifting;
+   int lastStatus;                         ///< a TvnSolver::SolverStatus or INFEASIBLE_OR_UNBOUNDED
+   int solveModeUsed;                      ///< 0 after a floating-point solve, 2 after a rational one
+   GrowArray<VarStatus> storedRowStatus;   ///< one per row while the LP is separate and basisKnown
+   GrowArray<VarStatus> storedColStatus;   ///< one per column, likewise
+   SolutionRecord<double> realSolution;
+   SolutionRecord<Rational> rationalSolution;
+   bool basisKnown;                        ///< a basis of the floating-point LP is available
+   bool realSolutionKnown;                 ///< realSolution belongs to the current LPs
+   bool rationalSolutionKnown;             ///< rationalSolution belongs to the current LPs
+
+   // ---------------------------------------------------------------------
+   // Construction, copies (tarven.cpp)
+   // ---------------------------------------------------------------------
+
+   /// An empty LP in the solver, no rational LP, no basis, no solution,
+   /// status UNKNOWN, every parameter at its default with its side effects.
+   Tarven();
+   /// Builds its own members, then assigns from `other`.
+   Tarven(const Tarven& other);
+   /// Takes over parameters, statistics, LPs, solutions and the basis; the
+   /// solver is then re-attached to this driver's own LU solver, pricer and
+   /// ratio tester (without ownership), so the setters act on what it uses.
+   Tarven& operator=(const Tarven& other);
+   virtual ~Tarven();
+
+   /// activeSimplifier and activeScaler from the parameters `simplifier` and
+   /// `scaler`; a value outside their ranges leaves the pointer alone.
+   void attachPreprocessors();
+   /// activeSimplifier := activeScaler := null.
+   void detachPreprocessors();
+   /// lastStatus := UNKNOWN, every validity bit of both records cleared,
+   /// both solution flags false; basisKnown stays.
+   void invalidateSolution();
+   /// Creates an empty rational LP when there is none.
+   void ensureRationalLP();
+
+   // ---------------------------------------------------------------------
+   // Parameters: getters and setters (tarven_setters.cpp)
+   // ---------------------------------------------------------------------
+
+   bool boolParameterValue(BoolParameterIndex index) const;
+   int intParameterValue(IntParameterIndex index) const;
+   double realParameterValue(RealParameterIndex index) const;
+   const ParameterSettings& settingsRecord() const;
+
+   /// Each setter checks the value against the parameter table, applies the
+   /// parameter's side effects and stores it; true when the value is now in
+   /// force. They never print. `quiet` is not used; `init` (constructor and
+   /// applySettings with init) repeats the side effects of an unchanged value.
+   bool changeBoolParameter(BoolParameterIndex index, bool value, bool quiet = false,
+                            bool init = false);
+   bool changeIntParameter(IntParameterIndex index, int value, bool quiet = false,
+                           bool init = false);
+   bool changeRealParameter(RealParameterIndex index, double value, bool quiet = false,
+                            bool init = false);
+   /// Passes every value of `settings` through its setter; true when all
+   /// were accepted.
+   bool applySettings(const ParameterSettings& settings, bool quiet = false, bool init = false);
+   /// The parameters that differ from their defaults, on the current level's stream.
+   void printChangedParameters() const;
+
+   // ---------------------------------------------------------------------
+   // Settings files (tarven_settings.cpp)
+   // ---------------------------------------------------------------------
+
+   bool writeSettingsFile(const char* fileName, bool onlyChanged = false) const;
+   bool readSettingsFile(const char* fileName);
+   /// Parses one line in place (writes string ends into it) and applies it.
+   bool applySettingsLine(char* line, int lineNumber);
+   /// The same grammar for one setting text (the command line).
+   bool applySettingString(const char* text);
+
+   // ---------------------------------------------------------------------
+   // Reading the floating-point LP (tarven_lp.cpp)
+   // ---------------------------------------------------------------------
+
+   int rowCount() const;
+   int columnCount() const;
+   int nonzeroCount() const;
+   double smallestAbsEntry() const;
+   double largestAbsEntry() const;
+   void extractRow(int i, LPRowRecord<double>& row) const;
+   void extractRows(int start, int end, LPRowSetBase<double>& rows) const;
+   const SparseVector<double>& rowVector(int i) const;
+   const DenseVector<double>& rightSideVector() const;
+   double rightSide(int i) const;
+   const DenseVector<double>& leftSideVector() const;
+   double leftSide(int i) const;
+   RowKind rowKind(int i) const;
+   void extractColumn(int j, LPColRecord<double>& column) const;
+   void extractColumns(int start, int end, LPColSetBase<double>& columns) const;
+   const SparseVector<double>& columnVector(int j) const;
+   const DenseVector<double>& upperBoundVector() const;
+   double upperBound(int j) const;
+   const DenseVector<double>& lowerBoundVector() const;
+   double lowerBound(int j) const;
+   /// The objective in the user's sense; `objective` needs one entry per column.
+   void extractObjective(DenseVector<double>& objective) const;
+   double objective(int j) const;
+   const DenseVector<double>& storedObjectiveVector() const;
+   double storedObjective(int j) const;
+
+   // ---------------------------------------------------------------------
+   // Changing the floating-point LP (tarven_lp.cpp). Each change keeps the
+   // stored basis consistent, reaches the rational LP under SYNCMODE_AUTO
+   // and invalidates the solution.
+   // ---------------------------------------------------------------------
+
+   void appendRow(const LPRowRecord<double>& row);
+   void appendRows(const LPRowSetBase<double>& rows);
+   void appendColumn(const LPColRecord<double>& column);
+   void appendColumns(const LPColSetBase<double>& columns);
+   void replaceRow(int i, const LPRowRecord<double>& row);
+   void setLeftSideVector(const DenseVectorView<double>& lhs);
+   void setLeftSide(int i, double value);
+   void setRightSideVector(const DenseVectorView<double>& rhs);
+   void setRightSide(int i, double value);
+   void setSideVectors(const DenseVectorView<double>& lhs, const DenseVectorView<double>& rhs);
+   void setSides(int i, double lhs, double rhs);
+   void replaceColumn(int j, const LPColRecord<double>& column);
+   void setLowerVector(const DenseVectorView<double>& lower);
+   void setLower(int j, double value);
+   void setUpperVector(const DenseVectorView<double>& upper);
+   void setUpper(int j, double value);
+   void setBoundVectors(const DenseVectorView<double>& lower, const DenseVectorView<double>& upper);
+   void setBounds(int j, double lower, double upper);
+   /// The objective in the user's sense.
+   void setObjectiveVector(const DenseVectorView<double>& objective);
+   void setObjective(int j, double value);
+   void setEntry(int i, int j, double value);
+   /// Removes row i; the last row takes its number.
+   void deleteRow(int i);
+   /// Removes every row i with perm[i] < 0; perm[i] receives each kept row's
+   /// new number.
+   void deleteFlaggedRows(int perm[]);
+   /// Removes the listed rows; an index outside the LP throws
+   /// TvnInterfaceException before anything changes. `perm`, when given,
+   /// has one entry per row and receives the renumbering.
+   void deleteRows(const int list[], int n, int perm[] = nullptr);
+   void deleteRowRange(int start, int end, int perm[] = nullptr);
+   void deleteColumn(int j);
+   void deleteFlaggedColumns(int perm[]);
+   void deleteColumns(const int list[], int n, int perm[] = nullptr);
+   void deleteColumnRange(int start, int end, int perm[] = nullptr);
+   /// Empties the LP (and the rational LP under SYNCMODE_AUTO); forgets the basis.
+   void clearProblem();
+
+   /// perm := the identity over `size` places, then -1 at every listed
+   /// index. False, with perm unchanged, when an index lies outside
+   /// 0 .. size-1.
+   static bool indexListToPermutation(const int* indices, int count, int* perm, int size);
+   /// perm[i] := -1 for first <= i <= last, i elsewhere, over `size` places.
+   static void rangeToPermutation(int first, int last, int* perm, int size);
+
+   // ---------------------------------------------------------------------
+   // LP synchronization and file loading (tarven_sync.cpp)
+   // ---------------------------------------------------------------------
+
+   /// Under SYNCMODE_MANUAL: the floating-point LP := the converted rational
+   /// LP, and the basis is forgotten. Otherwise nothing.
+   void syncRealFromRational();
+   /// Under SYNCMODE_MANUAL: the rational LP := the exact floating-point LP.
+   void syncRationalFromReal();
+   /// Reads an MPS or LP-format file into the floating-point LP; forgets the
+   /// basis and solution and resets the statistics.
+   bool loadProblemFileReal(const char* fileName, NameTable* rowNames = nullptr,
+                            NameTable* colNames = nullptr,
+                            OwnedIndexSet* integerColumns = nullptr);
+   /// Reads the file into the rational LP (built with the exact solve).
+   bool loadProblemFileRational(const char* fileName, NameTable* rowNames = nullptr,
+                                NameTable* colNames = nullptr,
+                                OwnedIndexSet* integerColumns = nullptr);
+
+   // ---------------------------------------------------------------------
+   // Floating-point solve (tarven_solve.cpp)
+   // ---------------------------------------------------------------------
+
+   /// The one solve operation: the floating-point path or the exact solve,
+   /// by `solvemode` and the tolerances. Returns lastStatus.
+   int solveProblem();
+   void solveInFloatingPoint();
+   void presolveScaleAndRun(bool usePreprocessing);
+   void assessRealResult(SimplifyResult result);
+   void restoreAndResolve(SimplifyResult result);
+   /// One simplex run on whatever LP the solver holds.
+   void runRealSimplex();
+   void captureRealSolution();
+   /// Makes sure the solver holds the floating-point LP (and a known basis).
+   void loadRealLPIntoSolver();
+
+   // ---------------------------------------------------------------------
+   // Basis access (tarven_basis.cpp)
+   // ---------------------------------------------------------------------
+
+   bool basisAvailable() const;
+   /// A TvnBasis::BasisStatus.
+   int basisState();
+   VarStatus basisRowStatus(int i) const;
+   VarStatus basisColumnStatus(int j) const;
+   /// rows and columns with room for every row and column.
+   void fetchBasis(VarStatus* rows, VarStatus* columns);
+   /// One entry per basis position: column j as j, the slack of row i as -1-i.
+   void fetchBasisIndices(int* indices);
+   void setBasis(const VarStatus* rows, const VarStatus* columns);
+   void clearBasis();
+   bool quickConditionEstimate(double& estimate);
+   bool thoroughConditionEstimate(double& estimate);
+   /// Row r of B^-1; coefficients has one entry per row.
+   bool basisInverseRow(int r, double* coefficients);
+   /// Column c of B^-1; coefficients has one entry per row.
+   bool basisInverseColumn(int c, double* coefficients);
+   /// solution := B^-1 rhs, both with one entry per row.
+   bool basisInverseTimesVector(const double* rhs, double* solution);
+
+   // ---------------------------------------------------------------------
+   // Result queries (tarven_results.cpp)
+   // ---------------------------------------------------------------------
+
+   int solveStatus() const;
+   bool primalAvailable() const;
+   bool unboundedRayAvailable() const;
+   bool dualAvailable() const;
+   bool farkasRayAvailable() const;
+   double objectiveValue();
+   bool fetchPrimal(DenseVector<double>& x);
+   bool fetchSlacks(DenseVector<double>& s);
+   bool fetchUnboundedRay(DenseVector<double>& ray);
+   bool fetchDual(DenseVector<double>& y);
+   bool fetchReducedCosts(DenseVector<double>& d);
+   bool fetchFarkasRay(DenseVector<double>& farkas);
+   bool measureBoundViolation(double& maxViolation, double& sumViolation);
+   bool measureRowViolation(double& maxViolation, double& sumViolation);
+   bool measureReducedCostViolation(double& maxViolation, double& sumViolation);
+   bool measureDualViolation(double& maxViolation, double& sumViolation);
+   int iterationCount() const;
+   double solvingTime() const;
+
+   // ---------------------------------------------------------------------
+   // Reports and status texts (tarven_report.cpp)
+   // ---------------------------------------------------------------------
+
+   std::ostream& reportStatusLine(std::ostream& out, int status) const;
+   void showVersionLine() const;
+   void reportSummary(std::ostream& out);
+   void reportStatistics(std::ostream& out);
+   void reportSolutionQuality(std::ostream& out);
+   void reportTimingStatistics(std::ostream& out);
+   std::string statisticsText() const;
+   const char* activeStarterName() const;
+   const char* activeSimplifierName() const;
+   const char* activeScalerName() const;
+   const char* activePricerName() const;
+   const char* activeRatioTesterName() const;
+
+   // ---------------------------------------------------------------------
+   // Driver files (tarven_files.cpp)
+   // ---------------------------------------------------------------------
+
+   /// loadProblemFileRational under READMODE_RATIONAL, else loadProblemFileReal.
+   bool loadProblemFile(const char* fileName, NameTable* rowNames = nullptr,
+                        NameTable* colNames = nullptr, OwnedIndexSet* integerColumns = nullptr);
+   bool saveProblemFile(const char* fileName, const NameTable* rowNames = nullptr,
+                        const NameTable* colNames = nullptr,
+                        const OwnedIndexSet* integerColumns = nullptr) const;
+   bool saveProblemFileRational(const char* fileName, const NameTable* rowNames = nullptr,
+                                const NameTable* colNames = nullptr,
+                                const OwnedIndexSet* integerColumns = nullptr) const;
+   bool loadBasisFile(const char* fileName, const NameTable* rowNames = nullptr,
+                      const NameTable* colNames = nullptr);
+   bool saveBasisFile(const char* fileName, const NameTable* rowNames = nullptr,
+                      const NameTable* colNames = nullptr);
+   void saveSnapshot(const char* baseName, const NameTable* rowNames = nullptr,
+                     const NameTable* colNames = nullptr);
+   void saveSnapshotRational(const char* baseName, const NameTable* rowNames = nullptr,
+                             const NameTable* colNames = nullptr);
+
+   // ---------------------------------------------------------------------
+   // Exact solve by iterative refinement (tarven_exact*.cpp)
+   // Rational twins of the LP readers and changes (names ending in
+   // `Rational`), rational queries and measures, the consistency check of
+   // the two LPs, and the private helpers of the exact solve.
+   // ---------------------------------------------------------------------
+
+private:
+   // ---------------------------------------------------------------------
+   // Workers of the floating-point LP changes (tarven_lp.cpp): each applies
+   // its change to realProblem and repairs the stored basis; the rational
+   // changes under SYNCMODE_AUTO call them too.
+   // ---------------------------------------------------------------------
+
+   void applyAppendRow(const LPRowRecord<double>& row);
+   void applyAppendRows(const LPRowSetBase<double>& rows);
+   void applyAppendColumn(const LPColRecord<double>& column);
+   void applyAppendColumns(const LPColSetBase<double>& columns);
+   void applyReplaceRow(int i, const LPRowRecord<double>& row);
+   void applySetLeftSideVector(const DenseVectorView<double>& lhs);
+   void applySetLeftSide(int i, double value);
+   void applySetRightSideVector(const DenseVectorView<double>& rhs);
+   void applySetRightSide(int i, double value);
+   void applySetSideVectors(const DenseVectorView<double>& lhs,
+                            const DenseVectorView<double>& rhs);
+   void applySetSides(int i, double lhs, double rhs);
+   void applyReplaceColumn(int j, const LPColRecord<double>& column);
+   void applySetLowerVector(const DenseVectorView<double>& lower);
+   void applySetLower(int j, double value);
+   void applySetUpperVector(const DenseVectorView<double>& upper);
+   void applySetUpper(int j, double value);
+   void applySetBoundVectors(const DenseVectorView<double>& lower,
+                             const DenseVectorView<double>& upper);
+   void applySetBounds(int j, double lower, double upper);
+   void applySetEntry(int i, int j, double value);
+   void applyDeleteRow(int i);
+   void applyDeleteFlaggedRows(int perm[]);
+   void applyDeleteColumn(int j);
+   void applyDeleteFlaggedColumns(int perm[]);
+
+   // Whole-LP copies between the number types (tarven_sync.cpp); the
+   // synchronization clock runs when `timed` is set.
+   void rebuildRealLP(bool timed);
+   void rebuildRationalLP(bool timed);
+
+   // Conversion of the other record on demand: ensureRealSolution with the
+   // result queries (tarven_results.cpp), ensureRationalSolution with the
+   // exact queries.
+   void ensureRealSolution();
+   void ensureRationalSolution();
+};
+
+} // namespace tarven
+
+#endif

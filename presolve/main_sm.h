@@ -4,6 +4,7 @@
 #include "basis/var_status.h"
 #include "foundation/arrays.h"
 #include "foundation/dense_vector.h"
+#include "foundation/sparse_vector.h"
 #include "lp/lpbase.h"
 #include "presolve/simplifier.h"
 
@@ -75,6 +76,50 @@ public:
    int restoredRowStatus(int i) const override;
    int restoredColStatus(int j) const override;
    void copyRestoredBasis(int rowStatuses[], int colStatuses[]) const override;
+
+   // The passes; each is used by simplify and kept public so that tests can
+   // drive one reduction at a time on a presolver whose tolerances are set
+   // (setTolerances).
+
+   /// Sets epsilon, feastol and opttol without running simplify.
+   void setTolerances(double eps, double feasTol, double optTol);
+   void trimExtremeValues(TvnLPBase<double>& lp);
+   SimplifyResult eliminateEmptyRowsAndColumns(TvnLPBase<double>& lp);
+   SimplifyResult convertRowSingleton(TvnLPBase<double>& lp, const SparseVector<double>& row,
+                                      int& i);
+   void substituteFixedColumn(TvnLPBase<double>& lp, int j, bool correctIndex);
+   SimplifyResult reduceRows(TvnLPBase<double>& lp, bool& again);
+   SimplifyResult reduceColumns(TvnLPBase<double>& lp, bool& again);
+   SimplifyResult reduceByDuals(TvnLPBase<double>& lp, bool& again);
+   SimplifyResult mergeDuplicateRows(TvnLPBase<double>& lp, bool& again);
+   SimplifyResult mergeDuplicateColumns(TvnLPBase<double>& lp, bool& again);
+
+   /// Matrix entries that trimExtremeValues dropped, by original row and
+   /// column number: the undo adds their share back to the restored row
+   /// activities and reduced costs, so that those match the original matrix.
+   GrowArray<int> trimmedRows;
+   GrowArray<int> trimmedCols;
+   GrowArray<double> trimmedValues;
+
+private:
+   /// Appends an owned step to the stack.
+   void recordStep(PostStep* step);
+   /// Deletes every step and empties the stack.
+   void clearSteps();
+   /// Copies every step of `other` in stack order (the own stack must be empty).
+   void copyStepsFrom(const TvnMainSM& other);
+   /// Records a FixBoundsPS and a FixVariablePS for empty column j fixed at
+   /// its best bound; false when the objective improves without bound.
+   bool fixEmptyColumn(TvnLPBase<double>& lp, int j);
+   /// The answer to an improving ray found by a pass: UNBOUNDED only when the
+   /// remaining LP is known to be feasible (no rows left, no crossed bounds),
+   /// else DUAL_INFEASIBLE, which leaves the decision to a solve.
+   SimplifyResult improvingRayResult(const TvnLPBase<double>& lp) const;
+   /// Classes of parallel items: items are the LP's rows when `rows` is true
+   /// (lines: columns), else its columns (lines: rows). classOf receives each
+   /// item's class number and scale its first nonzero met in the scan.
+   void refinePartition(const TvnLPBase<double>& lp, bool rows, GrowArray<int>& classOf,
+                        GrowArray<double>& scale) const;
 };
 
 } // namespace tarven

@@ -1,0 +1,486 @@
+// Duplicate rows and columns: partition refinement finds parallel rows
+// (columns); rows are merged into the first of their class, columns into
+// one column or fixed at a bound.
+
+#include <cmath>
+#include <vector>
+
+#include "foundation/exceptions.h"
+#include "foundation/sorting.h"
+#include "presolve/main_sm.h"
+#include "presolve/main_sm_support.h"
+#include "presolve/post_steps.h"
+
+namespace tarven
+{
+
+using namespace presolve_detail;
+
+namespace
+{
+
+/// One item of a bucket: the item and its value divided by its scale.
+struct BucketEntry
+{
+   int item;
+   double value;
+};
+
+struct ByScaledValue
+{
+   int operator()(const BucketEntry& a, const BucketEntry& b) const
+   {
+      return a.value < b.value ? -1 : (a.value > b.value ? 1 : 0);
+   }
+};
+
+/// The items of every class that has at least two items and whose first
+/// item has more than one nonzero, in ascending class number; each class
+/// lists its items in ascending order.
+std::vector<std::vector<int>> duplicateClasses(const GrowArray<int>& classOf,
+                                               const TvnLPBase<double>& lp, bool rows)
+{
+   const int items = classOf.size();
+   std::vector<std::vector<int>> members(static_cast<std::size_t>(items));
+   for(int t = 0; t < items; ++t)
+      members[static_cast<std::size_t>(classOf[t])].push_back(t);
+   std::vector<std::vector<int>> result;
+   for(auto& m : members)
+   {
+      if(m.size() < 2)
+         continue;
+      const int first = m[0];
+      const int length = rows ? lp.rowVector(first).size() : lp.columnVector(first).size();
+      if(length > 1)
+         result.push_back(std::move(m));
+   }
+   return result;
+}
+
+/// True when [lo, up] contains 0 within epsilon_zero relative.
+bool boundsContainZero(double lo, double up)
+{
+   return relativeDifference(lo, 0.0) <= epsilon_zero && relativeDifference(up, 0.0) > -epsilon_zero;
+}
+
+} // namespace
+
+/// Partition refinement: all items start in class 0; each line (in
+/// ascending order) splits every class into the items without a nonzero in
+/// the line and groups of items whose values, divided by the item's scale
+/// (its first nonzero met), agree. A group collects sorted values that are
+/// within epsilon (relative) of the group's first value: comparing with the
+/// first value, not the neighbour, keeps a chain of small differences from
+/// merging values that are far apart. Class numbers run over 0 .. items-1;
+/// the free list holds up to all of them.
+void TvnMainSM::refinePartition(const TvnLPBase<double>& lp, bool rows, GrowArray<int>& classOf,
+                                GrowArray<double>& scale) const
+{
+   const int items = rows ? lp.rowCount() : lp.columnCount();
+   const int lines = rows ? lp.columnCount() : lp.rowCount();
+   classOf.resize(items);
+   scale.resize(items);
+   GrowArray<int> classSize(items);
+   GrowArray<int> freeList(items);
+   int freeCount = 0;
+   for(int t = 0; t < items; ++t)
+   {
+      classOf[t] = 0;
+      scale[t] = 0.0;
+      classSize[t] = 0;
+   }
+   if(items == 0)
+      return;
+   classSize[0] = items;
+   for(int k = 1; k < items; ++k)
+      freeList[freeCount++] = k;
+   std::vector<std::vector<BucketEntry>> bucket(static_cast<std::size_t>(items));
+   ByScaledValue byValue;
+
+   auto takeClass = [&]() {
+      if(freeCount == 0)
+         throw TvnInternalCodeException("XMAISM15 This should never happen.");
+      const int k = freeList[0];
+      freeList[0] = freeList[freeCount - 1];
+      --freeCount;
+      return k;
+   };
+
+   for(int line = 0; line < lines; ++line)
+   {
+      const SparseVector<double>& v = rows ? lp.columnVector(line) : lp.rowVector(line);
+      for(int n = 0; n < v.size(); ++n)
+      {
+         const int t = v.index(n);
+         if(scale[t] == 0.0)
+            scale[t] = v.value(n);
+         const int c = classOf[t];
+         bucket[static_cast<std::size_t>(c)].push_back({t, v.value(n) / scale[t]});
+         if(--classSize[c] == 0)
+            freeList[freeCount++] = c;
+      }
+      for(int n = 0; n < v.size(); ++n)
+      {
+         std::vector<BucketEntry>& b = bucket[static_cast<std::size_t>(classOf[v.index(n)])];
+         if(b.empty())
+            continue;
+         quickSortRange(b.data(), static_cast<int>(b.size()), byValue);
+         int k = takeClass();
+         double first = b[0].value;
+         for(std::size_t e = 0; e < b.size(); ++e)
+         {
+            if(e > 0 && std::fabs(relativeDifference(b[e].value, first)) > epsilon)
+            {
+               k = takeClass();
+               first = b[e].value;
+            }
+            classOf[b[e].item] = k;
+            ++classSize[k];
+         }
+         b.clear();
+      }
+   }
+}
+
+/// Merges parallel rows: with row f = K_k row k for every row k of f's
+/// class, f keeps the intersection of all scaled sides and the other rows
+/// go. Singleton rows are turned into bounds first. Returns OK, INFEASIBLE
+/// (merged sides cross by more than feastol), or a result of
+/// eliminateEmptyRowsAndColumns.
+SimplifyResult TvnMainSM::mergeDuplicateRows(TvnLPBase<double>& lp, bool& again)
+{
+   const SimplifyResult emptyResult = eliminateEmptyRowsAndColumns(lp);
+   if(emptyResult != SIMPLIFY_OK)
+      return emptyResult;
+
+   int singletons = 0;
+   for(int i = 0; i < lp.rowCount(); ++i)
+   {
+      const SparseVector<double>& row = lp.rowVector(i);
+      if(row.size() == 1 && convertRowSingleton(lp, row, i) == SIMPLIFY_OK)
+         ++singletons;
+   }
+   if(singletons > 0)
+      TVN_MSG_INFO2(messageStream << "Simplifier duplicate rows (row singleton stage) removed "
+                                  << singletons << " rows, " << singletons << " non-zeros"
+                                  << std::endl;);
+
+   if(lp.rowCount() < 2)
+      return SIMPLIFY_OK;
+
+   GrowArray<int> classOf;
+   GrowArray<double> scale;
+   refinePartition(lp, true, classOf, scale);
+   const std::vector<std::vector<int>> classes = duplicateClasses(classOf, lp, true);
+   if(classes.empty())
+      return SIMPLIFY_OK;
+
+   const int m = lp.rowCount();
+   GrowArray<int> perm(m);
+   for(int i = 0; i < m; ++i)
+      perm[i] = 0;
+   for(const auto& cls : classes)
+      for(std::size_t p = 1; p < cls.size(); ++p)
+         perm[cls[p]] = -1;
+   int next = 0;
+   for(int i = 0; i < m; ++i)
+      if(perm[i] >= 0)
+         perm[i] = next++;
+
+   DenseVector<double> lhsWork(lp.leftSideVector());
+   DenseVector<double> rhsWork(lp.rightSideVector());
+   bool sidesChanged = false;
+   const GrowArray<int> noPermutation;
+
+   for(std::size_t c = 0; c < classes.size(); ++c)
+   {
+      const std::vector<int>& cls = classes[c];
+      const int f = cls[0];
+      const int size = static_cast<int>(cls.size());
+      TVN_MSG_INFO3(messageStream << "IMAISM53 " << size << " duplicate rows found" << std::endl;);
+      statistics[12] += size - 1;
+
+      GrowArray<int> classRows(size);
+      GrowArray<bool> eqFlags(size);
+      for(int p = 0; p < size; ++p)
+      {
+         classRows[p] = cls[static_cast<std::size_t>(p)];
+         eqFlags[p] = std::fabs(relativeDifference(lp.leftSide(classRows[p]),
+                                                   lp.rightSide(classRows[p])))
+                      <= 1e-6;
+      }
+
+      const double lhsF = lp.leftSide(f);
+      const double rhsF = lp.rightSide(f);
+      double H = lhsF;
+      double h = rhsF;
+      int maxLhsRow = -1;
+      int minRhsRow = -1;
+      for(int p = 1; p < size; ++p)
+      {
+         const int k = classRows[p];
+         const double K = scale[f] / scale[k];
+         const double lhsK = lp.leftSide(k);
+         const double rhsK = lp.rightSide(k);
+         double d;
+         double e;
+         if(K > 0.0)
+         {
+            d = isMinusInfinite(lhsK) ? -infinity : lhsK * K;
+            e = isPlusInfinite(rhsK) ? infinity : rhsK * K;
+         }
+         else
+         {
+            d = isPlusInfinite(rhsK) ? -infinity : rhsK * K;
+            e = isMinusInfinite(lhsK) ? infinity : lhsK * K;
+         }
+         if(d > H)
+         {
+            H = d;
+            maxLhsRow = k;
+         }
+         if(e < h)
+         {
+            h = e;
+            minRhsRow = k;
+         }
+      }
+      const double I = std::max(lhsF, H);
+      const double J = std::min(rhsF, h);
+      const bool isLast = c + 1 == classes.size();
+      recordStep(new DuplicateRowsPS(lp, f, maxLhsRow, minRhsRow, classRows, scale,
+                                     isLast ? perm : noPermutation, eqFlags, isLast,
+                                     std::fabs(relativeDifference(I, J)) <= epsilon_zero, c == 0));
+      if(H > lhsF || h < rhsF)
+      {
+         if(relativeDifference(J, I) <= -feastol)
+         {
+            TVN_MSG_INFO3(messageStream << "IMAISM55 duplicate rows yield infeasible bounds:"
+                                        << " lhs=" << I << " rhs=" << J << std::endl;);
+            return SIMPLIFY_INFEASIBLE;
+         }
+         lhsWork[f] = I;
+         rhsWork[f] = std::max(I, J);
+         sidesChanged = true;
+      }
+   }
+
+   if(sidesChanged)
+      lp.setSideVectors(lhsWork, rhsWork);
+
+   GrowArray<int> flags(m);
+   int rowsRemoved = 0;
+   int nonzerosRemoved = 0;
+   for(int i = 0; i < m; ++i)
+   {
+      flags[i] = perm[i] < 0 ? -1 : 0;
+      if(perm[i] < 0)
+      {
+         ++rowsRemoved;
+         nonzerosRemoved += lp.rowVector(i).size();
+      }
+   }
+   lp.deleteFlaggedRows(&flags[0]);
+
+   if(rowsRemoved + nonzerosRemoved > 0)
+   {
+      again = true;
+      removedRows += rowsRemoved;
+      removedNonzeros += nonzerosRemoved;
+      TVN_MSG_INFO2(messageStream << "Simplifier (duplicate rows) removed " << rowsRemoved
+                                  << " rows, " << nonzerosRemoved << " non-zeros" << std::endl;);
+   }
+   return SIMPLIFY_OK;
+}
+
+/// Parallel columns L = N M (N = scale[L] / scale[M]): with proportional
+/// objectives (O = maxObj_L - N maxObj_M within epsilon of 0) and bounds
+/// containing 0 they merge into M, whose value then stands for x_M + N x_L;
+/// otherwise moving along x_L = t, x_M = -N t keeps every row and changes
+/// the objective by O t, so when M's bound in that direction is infinite,
+/// L goes to its bound in the improving direction (an infinite one gives an
+/// improving ray). Fixed columns L are substituted. Returns OK, the answer
+/// to an improving ray, or a result of eliminateEmptyRowsAndColumns.
+SimplifyResult TvnMainSM::mergeDuplicateColumns(TvnLPBase<double>& lp, bool& again)
+{
+   const SimplifyResult emptyResult = eliminateEmptyRowsAndColumns(lp);
+   if(emptyResult != SIMPLIFY_OK)
+      return emptyResult;
+   if(lp.columnCount() < 2)
+      return SIMPLIFY_OK;
+
+   GrowArray<int> classOf;
+   GrowArray<double> scale;
+   refinePartition(lp, false, classOf, scale);
+   const std::vector<std::vector<int>> classes = duplicateClasses(classOf, lp, false);
+   if(classes.empty())
+      return SIMPLIFY_OK;
+
+   const int n = lp.columnCount();
+   GrowArray<int> flags(n);
+   GrowArray<bool> substitute(n);
+   for(int j = 0; j < n; ++j)
+   {
+      flags[j] = 0;
+      substitute[j] = false;
+   }
+   const GrowArray<int> noPermutation;
+   bool opened = false;
+
+   for(const std::vector<int>& cls : classes)
+   {
+      TVN_MSG_INFO3(messageStream << "IMAISM58 " << cls.size() << " duplicate columns found"
+                                  << std::endl;);
+      if(!opened)
+      {
+         recordStep(new DuplicateColsPS(lp, 0, 0, 1.0, noPermutation, true, false));
+         opened = true;
+      }
+      for(std::size_t p = 0; p < cls.size(); ++p)
+      {
+         for(std::size_t q = 0; q < cls.size(); ++q)
+         {
+            if(p == q)
+               continue;
+            const int L = cls[p];
+            const int M = cls[q];
+            if(flags[L] < 0 || flags[M] < 0)
+               continue;
+            const double N = scale[L] / scale[M];
+            const double O = lp.storedObjective(L) - scale[L] * lp.storedObjective(M) / scale[M];
+            const double loL = lp.lowerBound(L);
+            const double upL = lp.upperBound(L);
+            const double loM = lp.lowerBound(M);
+            const double upM = lp.upperBound(M);
+
+            if(std::fabs(O) <= epsilon)
+            {
+               if(boundsContainZero(loL, upL) && boundsContainZero(loM, upM))
+               {
+                  recordStep(new DuplicateColsPS(lp, L, M, N, noPermutation, false, false));
+                  if(N > 0.0)
+                  {
+                     lp.setLower(M, isMinusInfinite(loM) || isMinusInfinite(loL) ? -infinity
+                                                                                  : loM + N * loL);
+                     lp.setUpper(M, isPlusInfinite(upM) || isPlusInfinite(upL) ? infinity
+                                                                               : upM + N * upL);
+                  }
+                  else if(N < 0.0)
+                  {
+                     lp.setLower(M, isMinusInfinite(loM) || isPlusInfinite(upL) ? -infinity
+                                                                                : loM + N * upL);
+                     lp.setUpper(M, isPlusInfinite(upM) || isMinusInfinite(loL) ? infinity
+                                                                                : upM + N * loL);
+                  }
+                  TVN_MSG_INFO3(messageStream << "IMAISM60 two duplicate columns " << L << ", "
+                                              << M << " replaced by one" << std::endl;);
+                  flags[L] = -1;
+                  ++statistics[14];
+               }
+               else
+                  TVN_MSG_INFO3(messageStream << "IMAISM80 not removing two duplicate columns "
+                                              << L << ", " << M
+                                              << " because zero not contained in their bounds"
+                                              << std::endl;);
+               continue;
+            }
+
+            if(isMinusInfinite(loM))
+            {
+               if(N > 0.0 && O > 0.0)
+               {
+                  if(isPlusInfinite(upL))
+                  {
+                     TVN_MSG_INFO3(messageStream << "IMAISM75 LP unbounded" << std::endl;);
+                     return improvingRayResult(lp);
+                  }
+                  TVN_MSG_INFO3(messageStream << "IMAISM61 two duplicate columns " << L << ", "
+                                              << M << " first one fixed at upper bound=" << upL
+                                              << std::endl;);
+                  recordStep(new FixBoundsPS(lp, L, upL));
+                  lp.setLower(L, upL);
+               }
+               else if(N < 0.0 && O < 0.0)
+               {
+                  if(isMinusInfinite(loL))
+                  {
+                     TVN_MSG_INFO3(messageStream << "IMAISM76 LP unbounded" << std::endl;);
+                     return improvingRayResult(lp);
+                  }
+                  TVN_MSG_INFO3(messageStream << "IMAISM62 two duplicate columns " << L << ", "
+                                              << M << " first one fixed at lower bound=" << loL
+                                              << std::endl;);
+                  recordStep(new FixBoundsPS(lp, L, loL));
+                  lp.setUpper(L, loL);
+               }
+            }
+            else if(isPlusInfinite(upM))
+            {
+               if(N < 0.0 && O > 0.0)
+               {
+                  if(isPlusInfinite(upL))
+                  {
+                     TVN_MSG_INFO3(messageStream << "IMAISM77 LP unbounded" << std::endl;);
+                     return improvingRayResult(lp);
+                  }
+                  TVN_MSG_INFO3(messageStream << "IMAISM63 two duplicate columns " << L << ", "
+                                              << M << " first one fixed at upper bound=" << upL
+                                              << std::endl;);
+                  recordStep(new FixBoundsPS(lp, L, upL));
+                  lp.setLower(L, upL);
+               }
+               else if(N > 0.0 && O < 0.0)
+               {
+                  if(isMinusInfinite(loL))
+                  {
+                     TVN_MSG_INFO3(messageStream << "IMAISM78 LP unbounded" << std::endl;);
+                     return improvingRayResult(lp);
+                  }
+                  TVN_MSG_INFO3(messageStream << "IMAISM64 two duplicate columns " << L << ", "
+                                              << M << " first one fixed at lower bound=" << loL
+                                              << std::endl;);
+                  recordStep(new FixBoundsPS(lp, L, loL));
+                  lp.setUpper(L, loL);
+               }
+            }
+
+            if(lp.upperBound(L) - lp.lowerBound(L) <= feastol)
+            {
+               flags[L] = -1;
+               substitute[L] = true;
+               ++statistics[13];
+            }
+         }
+      }
+   }
+
+   for(int j = 0; j < n; ++j)
+      if(substitute[j])
+         substituteFixedColumn(lp, j, false);
+
+   int colsRemoved = 0;
+   int nonzerosRemoved = 0;
+   for(int j = 0; j < n; ++j)
+   {
+      if(flags[j] < 0)
+      {
+         ++colsRemoved;
+         nonzerosRemoved += lp.columnVector(j).size();
+      }
+   }
+   lp.deleteFlaggedColumns(&flags[0]);
+   if(opened)
+      recordStep(new DuplicateColsPS(lp, 0, 0, 1.0, flags, false, true));
+
+   if(colsRemoved > 0)
+   {
+      again = true;
+      removedColumns += colsRemoved;
+      removedNonzeros += nonzerosRemoved;
+      TVN_MSG_INFO2(messageStream << "Simplifier (duplicate columns) removed " << colsRemoved
+                                  << " cols, " << nonzerosRemoved << " non-zeros" << std::endl;);
+   }
+   return SIMPLIFY_OK;
+}
+
+} // namespace tarven

@@ -155,12 +155,13 @@ bool splitSetting(char* line, const ParseContext& context, char*& type, char*& n
       *p++ = '\0';
    else
    {
-      // A type that ends at the end of the text has no ':'.
-      const bool atEnd = (*p == '\0');
-      if(!atEnd)
+      // Only blanks may stand between the type and its ':'; a type that ends
+      // at a stop character (end of text, line feed, comment) has no ':'.
+      const bool atStop = isStop(*p);
+      if(!atStop)
          *p++ = '\0';
       p = skipBlanks(p);
-      if(atEnd || *p != ':')
+      if(atStop || *p != ':')
       {
          TVN_MSG_ERROR(messageStream << context.prefix() << "no ':' separating parameter type and name";
                        context.writeEnd(););
@@ -182,11 +183,11 @@ bool splitSetting(char* line, const ParseContext& context, char*& type, char*& n
       *p++ = '\0';
    else
    {
-      const bool atEnd = (*p == '\0');
-      if(!atEnd)
+      const bool atStop = isStop(*p);
+      if(!atStop)
          *p++ = '\0';
       p = skipBlanks(p);
-      if(atEnd || *p != '=')
+      if(atStop || *p != '=')
       {
          TVN_MSG_ERROR(messageStream << context.prefix() << "no '=' after parameter name"; context.writeEnd(););
          return false;

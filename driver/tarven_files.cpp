@@ -1,0 +1,197 @@
+// The driver's files: LP files, basis files (through the solver, or written
+// here from the stored statuses while the LP is kept apart from the solver)
+// and state snapshots.
+//
+// Every writer renders its text in memory first and then writes it in one
+// go; it answers false when the file cannot be opened or written completely
+// (a full disk, a device that refuses the data), and removes a regular file
+// it could not finish, so that no half-written file is left behind.
+
+#include "driver/tarven.h"
+
+#include <sys/stat.h>
+
+#include <cstdio>
+#include <iomanip>
+#include <ostream>
+#include <sstream>
+#include <string>
+
+#include "driver/solve_statistics.h"
+#include "foundation/name_table.h"
+
+namespace tarven
+{
+
+namespace
+{
+
+bool isRegularFile(const char* fileName)
+{
+   struct stat info;
+   return ::stat(fileName, &info) == 0 && S_ISREG(info.st_mode);
+}
+
+/// Writes `text` as the whole content of the file; false when the file
+/// cannot be opened or any byte of it cannot be written.
+bool writeWholeFile(const char* fileName, const std::string& text)
+{
+   if(fileName == nullptr || *fileName == '\0')
+      return false;
+   std::FILE* file = std::fopen(fileName, "wb");
+   if(file == nullptr)
+      return false;
+   bool complete = std::fwrite(text.data(), 1, text.size(), file) == text.size();
+   complete = std::fflush(file) == 0 && complete;
+   complete = std::ferror(file) == 0 && complete;
+   complete = std::fclose(file) == 0 && complete;
+   if(!complete && isRegularFile(fileName))
+      std::remove(fileName);
+   return complete;
+}
+
+/// The LP in MPS format when the name ends in ".mps", in LP format otherwise.
+template <class R>
+std::string renderProblem(const TvnLPBase<R>& lp, const char* fileName, const NameTable* rowNames,
+                          const NameTable* colNames, const OwnedIndexSet* integerColumns)
+{
+   std::ostringstream text;
+   const std::string name(fileName);
+   if(name.size() > 4 && name.compare(name.size() - 4, 4, ".mps") == 0)
+      lp.emitMpsFormat(text, rowNames, colNames, integerColumns);
+   else
+      lp.emitLpFormat(text, rowNames, colNames, integerColumns);
+   return text.str();
+}
+
+/// Name of entry n in the table when the table holds that number, else the
+/// prefix followed by n.
+std::string entryName(const NameTable* names, int n, char prefix)
+{
+   if(names != nullptr && n >= 0 && n < names->num())
+      return names->name(n);
+   return prefix + std::to_string(n);
+}
+
+} // namespace
+
+bool Tarven::loadProblemFile(const char* fileName, NameTable* rowNames, NameTable* colNames,
+                             OwnedIndexSet* integerColumns)
+{
+   if(intParameterValue(READMODE) == READMODE_RATIONAL)
+      return loadProblemFileRational(fileName, rowNames, colNames, integerColumns);
+   return loadProblemFileReal(fileName, rowNames, colNames, integerColumns);
+}
+
+bool Tarven::saveProblemFile(const char* fileName, const NameTable* rowNames,
+                             const NameTable* colNames, const OwnedIndexSet* integerColumns) const
+{
+   if(fileName == nullptr)
+      return false;
+   return writeWholeFile(fileName,
+                         renderProblem(*realProblem, fileName, rowNames, colNames, integerColumns));
+}
+
+bool Tarven::saveProblemFileRational(const char* fileName, const NameTable* rowNames,
+                                     const NameTable* colNames,
+                                     const OwnedIndexSet* integerColumns) const
+{
+   // Under real-only synchronization no rational LP is kept.
+   if(fileName == nullptr || intParameterValue(SYNCMODE) == SYNCMODE_REAL_ONLY ||
+      rationalProblem == nullptr)
+      return false;
+   return writeWholeFile(
+      fileName, renderProblem(*rationalProblem, fileName, rowNames, colNames, integerColumns));
+}
+
+bool Tarven::loadBasisFile(const char* fileName, const NameTable* rowNames,
+                           const NameTable* colNames)
+{
+   solveStatistics->readingClock->startTiming();
+   // The file replaces any stored statuses, so they are not loaded.
+   if(!realProblemInSolver)
+   {
+      simplexSolver.loadProblem(*realProblem);
+      delete realProblem;
+      realProblem = &simplexSolver;
+      realProblemInSolver = true;
+   }
+   basisKnown = simplexSolver.loadBasisFile(fileName, rowNames, colNames);
+   solveStatistics->readingClock->stopTiming();
+   return basisKnown;
+}
+
+// Basis file records from the stored statuses (MPS basis style):
+//   " XU " / " XL " column row : a basic column paired with the next
+//                                 nonbasic row (XU when that row is at its
+//                                 upper side)
+//   " UL " column              : a nonbasic column at its upper bound
+// Columns at their lower bound, fixed or zero need no record. Should the
+// statuses hold more basic columns than nonbasic rows (no valid basis does),
+// the surplus basic columns get no record (a reader takes them as nonbasic
+// at their default bound): no row is ever paired twice and the file stays
+// readable.
+bool Tarven::saveBasisFile(const char* fileName, const NameTable* rowNames,
+                           const NameTable* colNames)
+{
+   if(fileName == nullptr)
+      return false;
+   std::ostringstream text;
+   if(realProblemInSolver)
+   {
+      simplexSolver.writeBasisStream(text, rowNames, colNames);
+      return writeWholeFile(fileName, text.str());
+   }
+
+   text << "NAME  " << fileName << "\n";
+   if(basisKnown)
+   {
+      text << std::left;
+      const int rows = storedRowStatus.size();
+      const int columns = storedColStatus.size();
+      int row = 0;
+      for(int j = 0; j < columns; ++j)
+      {
+         const VarStatus status = storedColStatus[j];
+         if(status == BASIC)
+         {
+            while(row < rows && storedRowStatus[row] == BASIC)
+               ++row;
+            const std::string column = entryName(colNames, j, 'x');
+            if(row < rows)
+            {
+               text << (storedRowStatus[row] == ON_UPPER ? " XU " : " XL ") << std::setw(8)
+                    << column << "       " << entryName(rowNames, row, 'C') << "\n";
+               ++row;
+            }
+         }
+         else if(status == ON_UPPER)
+            text << " UL " << std::setw(8) << entryName(colNames, j, 'x') << "\n";
+      }
+   }
+   text << "ENDATA\n";
+   return writeWholeFile(fileName, text.str());
+}
+
+void Tarven::saveSnapshot(const char* baseName, const NameTable* rowNames,
+                          const NameTable* colNames)
+{
+   const std::string base(baseName != nullptr ? baseName : "");
+   writeSettingsFile((base + ".set").c_str(), false);
+   writeWholeFile((base + ".mps").c_str(),
+                  renderProblem(*realProblem, ".mps", rowNames, colNames, nullptr));
+   saveBasisFile((base + ".bas").c_str(), rowNames, colNames);
+}
+
+void Tarven::saveSnapshotRational(const char* baseName, const NameTable* rowNames,
+                                  const NameTable* colNames)
+{
+   const std::string base(baseName != nullptr ? baseName : "");
+   writeSettingsFile((base + ".set").c_str(), false);
+   if(intParameterValue(SYNCMODE) != SYNCMODE_REAL_ONLY && rationalProblem != nullptr)
+      writeWholeFile((base + ".mps").c_str(),
+                     renderProblem(*rationalProblem, ".mps", rowNames, colNames, nullptr));
+   saveBasisFile((base + ".bas").c_str(), rowNames, colNames);
+}
+
+} // namespace tarven

@@ -1,0 +1,516 @@
+// The driver's solve: the choice between the floating-point path and the
+// exact solve, and the whole floating-point path (presolve, scaling, one
+// simplex run, unscaling, undoing the presolve, a second run on the original
+// LP from the recovered basis, and the capture of the results).
+
+#include "driver/tarven.h"
+
+#include <vector>
+
+#include "driver/solve_statistics.h"
+#include "foundation/exceptions.h"
+#include "foundation/messages.h"
+#include "lu/slufactor.h"
+
+namespace tarven
+{
+
+namespace
+{
+
+/// The floor below which the simplex is never asked to work: the lowest
+/// accepted value of the working tolerances of the refinement.
+constexpr double floatingPointToleranceFloor = 1e-12;
+
+/// The basis statuses the solver's status table calls "known".
+bool solverBasisKnown(const TvnSolver& solver)
+{
+   return solver.basisStatus != TvnBasis::NO_PROBLEM;
+}
+
+/// Drops the factorization and the working vectors after the LP was changed
+/// in place behind the solver's back (the scaler writes the stores directly),
+/// so that the next solve factorizes the scaled matrix afresh.
+void forgetFactorization(TvnSolver& solver)
+{
+   solver.invalidateVectors();
+   const BasisDescriptor current(solver.descriptor);
+   solver.loadBasisDescriptor(current);
+}
+
+} // namespace
+
+// ---------------------------------------------------------------------------
+// The decision
+// ---------------------------------------------------------------------------
+
+int Tarven::solveProblem()
+{
+   solveStatistics->resetForSolve();
+   invalidateSolution();
+
+   const int mode = intParameterValue(SOLVEMODE);
+   const double feastol = realParameterValue(FEASTOL);
+   const double opttol = realParameterValue(OPTTOL);
+   // Both tolerances at least 1e-9, up to the zero tolerance.
+   const bool floatingPoint =
+      mode == SOLVEMODE_FLOATING_POINT ||
+      (mode == SOLVEMODE_AUTO && feastol - 1e-9 > -epsilon_zero && opttol - 1e-9 > -epsilon_zero);
+
+   if(floatingPoint)
+   {
+      const double feasFloor = ParameterSettings::realLowerBounds[FPFEASTOL];
+      const double optFloor = ParameterSettings::realLowerBounds[FPOPTTOL];
+      double solverFeastol = feastol;
+      if(solverFeastol < feasFloor)
+      {
+         solverFeastol = feasFloor;
+         TVN_MSG_WARNING(messageStream << "Cannot call floating-point solver with feasibility "
+                                          "tolerance below "
+                                       << feasFloor << " - relaxing tolerance\n";);
+      }
+      simplexSolver.setFeasibilityTolerance(solverFeastol);
+      double solverOpttol = opttol;
+      if(solverOpttol < optFloor)
+      {
+         solverOpttol = optFloor;
+         TVN_MSG_WARNING(messageStream << "Cannot call floating-point solver with optimality "
+                                          "tolerance below "
+                                       << optFloor << " - relaxing tolerance\n";);
+      }
+      simplexSolver.setOptimalityTolerance(solverOpttol);
+      solveInFloatingPoint();
+   }
+   else
+      solveExactPath();
+
+   if(verbosity >= LEVEL_NORMAL)
+   {
+      std::ostream& out = *messageStream.streams[LEVEL_NORMAL];
+      out << "\n";
+      reportSummary(out);
+      out << "\n";
+   }
+   return lastStatus;
+}
+
+// The exact solve by iterative refinement.
+void Tarven::solveExactPath()
+{
+   solveExactly();
+}
+
+// ---------------------------------------------------------------------------
+// The floating-point path
+// ---------------------------------------------------------------------------
+
+void Tarven::solveInFloatingPoint()
+{
+   solveStatistics->solvingClock->startTiming();
+   solveModeUsed = 0;
+   // A known basis is solved from directly, without presolve and scaling.
+   presolveScaleAndRun(!basisKnown);
+   captureRealSolution();
+   solveStatistics->solvingClock->stopTiming();
+}
+
+void Tarven::presolveScaleAndRun(bool usePreprocessing)
+{
+   solveStatistics->preprocessingClock->startTiming();
+
+   if(usePreprocessing)
+   {
+      attachPreprocessors();
+      simplexSolver.setObjectiveLimit(realParameterValue(INFTY));
+   }
+   else
+   {
+      detachPreprocessors();
+      // The objective limit holds only for a minimization on the original LP,
+      // where the dual simplex bounds the optimum from below.
+      simplexSolver.setObjectiveLimit(intParameterValue(OBJSENSE) == SENSE_MINIMIZE
+                                         ? realParameterValue(OBJLIMIT_UPPER)
+                                         : realParameterValue(INFTY));
+   }
+
+   const bool preprocessing = activeSimplifier != nullptr || activeScaler != nullptr;
+
+   if(!realProblemInSolver)
+   {
+      simplexSolver.loadProblem(*realProblem);
+      if(basisKnown)
+         simplexSolver.importVarStatuses(storedRowStatus.data, storedColStatus.data);
+      if(!preprocessing)
+      {
+         delete realProblem;
+         realProblem = &simplexSolver;
+         realProblemInSolver = true;
+      }
+   }
+   else if(preprocessing)
+   {
+      // The solver's LP becomes the working copy; the original is kept apart.
+      realProblem = new TvnLPBase<double>(static_cast<const TvnLPBase<double>&>(simplexSolver));
+      realProblemInSolver = false;
+   }
+
+   SimplifyResult result = SIMPLIFY_OK;
+   if(activeSimplifier != nullptr)
+   {
+      result = activeSimplifier->simplify(simplexSolver, realParameterValue(EPSILON_ZERO),
+                                          realParameterValue(FEASTOL), realParameterValue(OPTTOL),
+                                          false);
+      simplexSolver.setObjectiveOffset(activeSimplifier->objectiveOffset());
+   }
+
+   solveStatistics->preprocessingClock->stopTiming();
+
+   if(result == SIMPLIFY_OK)
+   {
+      if(activeScaler != nullptr)
+      {
+         activeScaler->scaleProblem(simplexSolver);
+         forgetFactorization(simplexSolver);
+      }
+      // The status of this pass comes from this run alone; runRealSimplex
+      // marks a run that ended in an exception with ERROR.
+      lastStatus = TvnSolver::UNKNOWN;
+      runRealSimplex();
+   }
+
+   assessRealResult(result);
+}
+
+void Tarven::assessRealResult(SimplifyResult result)
+{
+   switch(result)
+   {
+   case SIMPLIFY_INFEASIBLE:
+      lastStatus = TvnSolver::INFEASIBLE;
+      break;
+   case SIMPLIFY_DUAL_INFEASIBLE:
+      lastStatus = INFEASIBLE_OR_UNBOUNDED;
+      break;
+   case SIMPLIFY_UNBOUNDED:
+      lastStatus = TvnSolver::UNBOUNDED;
+      break;
+   case SIMPLIFY_ALL_REMOVED:
+      lastStatus = TvnSolver::OPTIMAL;
+      break;
+   case SIMPLIFY_OK:
+   default:
+      // A run that ended in an exception stays ERROR: the solver's own
+      // status then still describes the interrupted run.
+      if(lastStatus != TvnSolver::ERROR)
+         lastStatus = simplexSolver.solverStatus();
+      break;
+   }
+
+   const bool held = realProblemInSolver;
+   const bool known = solverBasisKnown(simplexSolver);
+
+   switch(lastStatus)
+   {
+   case TvnSolver::OPTIMAL:
+      if(held)
+         basisKnown = true;
+      else
+      {
+         TVN_MSG_INFO1(messageStream << " --- transforming basis into original space" << std::endl;);
+         simplexSolver.setObjectiveOffset(0.0);
+         restoreAndResolve(result);
+      }
+      break;
+
+   case TvnSolver::UNBOUNDED:
+   case TvnSolver::INFEASIBLE:
+   case INFEASIBLE_OR_UNBOUNDED:
+   case TvnSolver::ABORT_CYCLING:
+      if(held)
+         basisKnown = known;
+      else
+      {
+         // The certificate must come from the original LP: solve it again
+         // from scratch, without presolve and scaling.
+         simplexSolver.setObjectiveOffset(0.0);
+         presolveScaleAndRun(false);
+      }
+      break;
+
+   case TvnSolver::SINGULAR:
+      if(!held)
+      {
+         simplexSolver.setObjectiveOffset(0.0);
+         presolveScaleAndRun(false);
+      }
+      break;
+
+   case TvnSolver::ABORT_TIME:
+   case TvnSolver::ABORT_ITER:
+   case TvnSolver::ABORT_VALUE:
+   case TvnSolver::REGULAR:
+   case TvnSolver::RUNNING:
+      if(held)
+         basisKnown = known;
+      else if(activeSimplifier == nullptr && known)
+      {
+         // Only scaling was applied, which leaves a basis as it is.
+         storedRowStatus.resize(realProblem->rowCount());
+         storedColStatus.resize(realProblem->columnCount());
+         simplexSolver.exportVarStatuses(storedRowStatus.data, storedColStatus.data);
+         basisKnown = true;
+      }
+      else
+         basisKnown = false;
+      break;
+
+   default:
+      basisKnown = false;
+      break;
+   }
+}
+
+void Tarven::restoreAndResolve(SimplifyResult result)
+{
+   if(activeSimplifier != nullptr)
+   {
+      const bool allRemoved = result == SIMPLIFY_ALL_REMOVED;
+      const int reducedRows = allRemoved ? 0 : simplexSolver.rowCount();
+      const int reducedColumns = allRemoved ? 0 : simplexSolver.columnCount();
+      DenseVector<double> primal(reducedColumns);
+      DenseVector<double> reducedCosts(reducedColumns);
+      DenseVector<double> slacks(reducedRows);
+      DenseVector<double> dual(reducedRows);
+
+      const int originalRows = realProblem->rowCount();
+      const int originalColumns = realProblem->columnCount();
+      storedRowStatus.resize(originalRows);
+      storedColStatus.resize(originalColumns);
+      // The presolver passes statuses as plain ints.
+      std::vector<int> rowStatus(static_cast<std::size_t>(originalRows), BASIC);
+      std::vector<int> colStatus(static_cast<std::size_t>(originalColumns), ON_LOWER);
+
+      try
+      {
+         if(!allRemoved)
+         {
+            simplexSolver.fetchPrimal(primal);
+            simplexSolver.fetchSlacks(slacks);
+            simplexSolver.fetchDual(dual);
+            simplexSolver.fetchReducedCosts(reducedCosts);
+            if(activeScaler != nullptr)
+            {
+               activeScaler->primalToOriginal(primal);
+               activeScaler->slacksToOriginal(slacks);
+               activeScaler->dualsToOriginal(dual);
+               activeScaler->reducedCostsToOriginal(reducedCosts);
+            }
+            simplexSolver.exportVarStatuses(storedRowStatus.data, storedColStatus.data);
+            for(int i = 0; i < reducedRows; ++i)
+               rowStatus[static_cast<std::size_t>(i)] = storedRowStatus[i];
+            for(int j = 0; j < reducedColumns; ++j)
+               colStatus[static_cast<std::size_t>(j)] = storedColStatus[j];
+         }
+         activeSimplifier->undoSimplification(primal, dual, slacks, reducedCosts, rowStatus.data(),
+                                              colStatus.data());
+         activeSimplifier->copyRestoredBasis(rowStatus.data(), colStatus.data());
+         for(int i = 0; i < originalRows; ++i)
+            storedRowStatus[i] = static_cast<VarStatus>(rowStatus[static_cast<std::size_t>(i)]);
+         for(int j = 0; j < originalColumns; ++j)
+            storedColStatus[j] = static_cast<VarStatus>(colStatus[static_cast<std::size_t>(j)]);
+         basisKnown = true;
+      }
+      catch(const TvnException& failure)
+      {
+         TVN_MSG_ERROR(messageStream << "Caught exception <" << failure.message()
+                                     << "> during unsimplification. Resolving without "
+                                        "simplifier and scaler.\n";);
+         basisKnown = false;
+      }
+      catch(...)
+      {
+         TVN_MSG_ERROR(messageStream << "Caught unknown exception during unsimplification. "
+                                        "Resolving without simplifier and scaler.\n";);
+         basisKnown = false;
+      }
+   }
+   else if(activeScaler != nullptr)
+   {
+      // Scaling does not change a basis.
+      storedRowStatus.resize(realProblem->rowCount());
+      storedColStatus.resize(realProblem->columnCount());
+      simplexSolver.exportVarStatuses(storedRowStatus.data, storedColStatus.data);
+      basisKnown = true;
+   }
+
+   presolveScaleAndRun(false);
+}
+
+void Tarven::runRealSimplex()
+{
+   const bool fromBasis = basisKnown;
+
+   // A known basis is the start; a solve from scratch may begin from the
+   // crash basis of the active starter.
+   simplexSolver.loadStarter(fromBasis ? nullptr : activeStarter, false);
+
+   const int iterationLimit = intParameterValue(ITERLIMIT);
+   if(iterationLimit >= 0)
+   {
+      const int remaining = iterationLimit - solveStatistics->iterationCount;
+      simplexSolver.setIterationLimit(remaining > 0 ? remaining : 0);
+   }
+   else
+      simplexSolver.setIterationLimit(-1);
+
+   const double timeLimit = realParameterValue(TIMELIMIT);
+   if(timeLimit < realParameterValue(INFTY))
+   {
+      // A limit used up before the run (during presolve or its undoing) is
+      // reached: the run gets no time, not an unlimited one.
+      const double remaining = timeLimit - solveStatistics->solvingClock->elapsedSeconds();
+      simplexSolver.setTimeLimit(remaining > 0.0 ? remaining : 0.0);
+   }
+   else
+      simplexSolver.setTimeLimit(infinity);
+
+   if(simplexSolver.feastol() < floatingPointToleranceFloor)
+      simplexSolver.setFeasibilityTolerance(floatingPointToleranceFloor);
+   if(simplexSolver.opttol() < floatingPointToleranceFloor)
+      simplexSolver.setOptimalityTolerance(floatingPointToleranceFloor);
+
+   const int representationChoice = intParameterValue(REPRESENTATION);
+   const int rows = simplexSolver.rowCount();
+   const int columns = simplexSolver.columnCount();
+   TvnSolver::Representation wanted = simplexSolver.representation;
+   if(representationChoice == REPRESENTATION_COLUMN ||
+      (representationChoice == REPRESENTATION_AUTO && columns > rows))
+      wanted = TvnSolver::COLUMN;
+   else if(representationChoice == REPRESENTATION_ROW ||
+           (representationChoice == REPRESENTATION_AUTO && rows > columns))
+      wanted = TvnSolver::ROW;
+   if(wanted != simplexSolver.representation)
+      simplexSolver.setRepresentation(wanted);
+
+   simplexSolver.sparsityThreshold = realParameterValue(SPARSITY_THRESHOLD);
+
+   const int hyperPricing = intParameterValue(HYPERPRICING);
+   if(hyperPricing == HYPERPRICING_ALWAYS ||
+      (hyperPricing == HYPERPRICING_AUTO && rows > 10 * simplexSolver.maxUpdates))
+      simplexSolver.setHypersparsePricing(true);
+   else if(hyperPricing == HYPERPRICING_OFF)
+      simplexSolver.setHypersparsePricing(false);
+
+   solveStatistics->simplexClock->startTiming();
+   try
+   {
+      simplexSolver.solve();
+   }
+   catch(const TvnException& failure)
+   {
+      TVN_MSG_ERROR(messageStream << "Caught exception <" << failure.message()
+                                  << "> while solving real LP.\n";);
+      lastStatus = TvnSolver::ERROR;
+   }
+   catch(...)
+   {
+      TVN_MSG_ERROR(messageStream << "Caught unknown exception while solving real LP.\n";);
+      lastStatus = TvnSolver::ERROR;
+   }
+   solveStatistics->simplexClock->stopTiming();
+
+   const int iterations = simplexSolver.iterationCount();
+   solveStatistics->iterationCount += iterations;
+   solveStatistics->primalIterationCount += iterations > 0 ? simplexSolver.primalIterations : 0;
+   if(fromBasis)
+      solveStatistics->fromBasisIterationCount += iterations;
+   solveStatistics->boundFlipCount += simplexSolver.totalFlips;
+   solveStatistics->luFactorSeconds += luSolver.factorTimer->elapsedSeconds();
+   solveStatistics->luSolveSeconds += luSolver.solveTimer->elapsedSeconds();
+   solveStatistics->luFactorizationCount += luSolver.factorizations;
+   solveStatistics->luSolveCount += luSolver.solveCount;
+   // The next run counts afresh.
+   luSolver.factorTimer->clearTiming();
+   luSolver.solveTimer->clearTiming();
+   luSolver.factorizations = 0;
+   luSolver.solveCount = 0;
+}
+
+void Tarven::captureRealSolution()
+{
+   const bool held = realProblemInSolver;
+   const double tolerance = 10.0 * realParameterValue(EPSILON_ZERO);
+   const TvnBasis::BasisStatus basisStatus = simplexSolver.basisStatus;
+   const bool unshifted = simplexSolver.shift() < tolerance;
+   const int rows = simplexSolver.rowCount();
+   const int columns = simplexSolver.columnCount();
+
+   const bool primalValid =
+      held && (lastStatus == TvnSolver::OPTIMAL ||
+               ((basisStatus == TvnBasis::PRIMAL || basisStatus == TvnBasis::UNBOUNDED) && unshifted));
+   if(primalValid)
+   {
+      realSolution.validParts |= SolutionRecord<double>::PRIMAL_VALID;
+      realSolution.primalValues.setDimension(columns);
+      realSolution.slackValues.setDimension(rows);
+      simplexSolver.fetchPrimal(realSolution.primalValues);
+      simplexSolver.fetchSlacks(realSolution.slackValues);
+      realSolution.primalObjectiveValue = simplexSolver.objValue();
+   }
+   else
+      realSolution.validParts &= ~static_cast<unsigned int>(SolutionRecord<double>::PRIMAL_VALID);
+
+   if(held && lastStatus == TvnSolver::UNBOUNDED)
+   {
+      realSolution.validParts |= SolutionRecord<double>::UNBOUNDED_RAY_VALID;
+      realSolution.unboundedRay.setDimension(columns);
+      simplexSolver.fetchPrimalRay(realSolution.unboundedRay);
+   }
+   else
+      realSolution.validParts &=
+         ~static_cast<unsigned int>(SolutionRecord<double>::UNBOUNDED_RAY_VALID);
+
+   const bool dualValid =
+      held && (lastStatus == TvnSolver::OPTIMAL ||
+               ((basisStatus == TvnBasis::DUAL || basisStatus == TvnBasis::INFEASIBLE) && unshifted));
+   if(dualValid)
+   {
+      realSolution.validParts |= SolutionRecord<double>::DUAL_VALID;
+      realSolution.dualValues.setDimension(rows);
+      realSolution.reducedCosts.setDimension(columns);
+      simplexSolver.fetchDual(realSolution.dualValues);
+      simplexSolver.fetchReducedCosts(realSolution.reducedCosts);
+      realSolution.dualObjectiveValue =
+         primalValid ? realSolution.primalObjectiveValue : simplexSolver.objValue();
+   }
+   else
+      realSolution.validParts &= ~static_cast<unsigned int>(SolutionRecord<double>::DUAL_VALID);
+
+   if(held && lastStatus == TvnSolver::INFEASIBLE)
+   {
+      realSolution.validParts |= SolutionRecord<double>::FARKAS_RAY_VALID;
+      realSolution.farkasRay.setDimension(rows);
+      simplexSolver.fetchDualFarkas(realSolution.farkasRay);
+   }
+   else
+      realSolution.validParts &= ~static_cast<unsigned int>(SolutionRecord<double>::FARKAS_RAY_VALID);
+
+   realSolutionKnown = true;
+}
+
+void Tarven::loadRealLPIntoSolver()
+{
+   if(realProblemInSolver)
+      return;
+   simplexSolver.loadProblem(*realProblem);
+   delete realProblem;
+   realProblem = &simplexSolver;
+   realProblemInSolver = true;
+   if(basisKnown)
+   {
+      simplexSolver.importVarStatuses(storedRowStatus.data, storedColStatus.data);
+      basisKnown = solverBasisKnown(simplexSolver);
+   }
+}
+
+} // namespace tarven

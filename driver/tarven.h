@@ -3,6 +3,7 @@
 
 #include <iosfwd>
 #include <string>
+#include <vector>
 
 #include "basis/var_status.h"
 #include "driver/parameters.h"
@@ -315,6 +316,9 @@ public:
    void captureRealSolution();
    /// Makes sure the solver holds the floating-point LP (and a known basis).
    void loadRealLPIntoSolver();
+   /// The exact path of solveProblem, chosen by `solvemode` 2 or by
+   /// tolerances below 1e-9 under `solvemode` 1.
+   void solveExactPath();
 
    // ---------------------------------------------------------------------
    // Basis access (tarven_basis.cpp)
@@ -409,7 +413,158 @@ public:
    // the two LPs, and the private helpers of the exact solve.
    // ---------------------------------------------------------------------
 
+   // Reading the rational LP (tarven_exact_queries.cpp); it must exist.
+   int rowCountRational() const;
+   int columnCountRational() const;
+   int nonzeroCountRational() const;
+   Rational smallestAbsEntryRational() const;
+   Rational largestAbsEntryRational() const;
+   void extractRowRational(int i, LPRowRecord<Rational>& row) const;
+   void extractRowsRational(int start, int end, LPRowSetBase<Rational>& rows) const;
+   const SparseVector<Rational>& rowVectorRational(int i) const;
+   const DenseVector<Rational>& rightSideVectorRational() const;
+   Rational rightSideRational(int i) const;
+   const DenseVector<Rational>& leftSideVectorRational() const;
+   Rational leftSideRational(int i) const;
+   RowKind rowKindRational(int i) const;
+   void extractColumnRational(int j, LPColRecord<Rational>& column) const;
+   void extractColumnsRational(int start, int end, LPColSetBase<Rational>& columns) const;
+   const SparseVector<Rational>& columnVectorRational(int j) const;
+   const DenseVector<Rational>& upperBoundVectorRational() const;
+   Rational upperBoundRational(int j) const;
+   const DenseVector<Rational>& lowerBoundVectorRational() const;
+   Rational lowerBoundRational(int j) const;
+   void extractObjectiveRational(DenseVector<Rational>& objective) const;
+   Rational objectiveRational(int j) const;
+   const DenseVector<Rational>& storedObjectiveVectorRational() const;
+   Rational storedObjectiveRational(int j) const;
+
+   // Changing the rational LP (tarven_exact_lp.cpp). Nothing happens under
+   // SYNCMODE_REAL_ONLY; under SYNCMODE_AUTO the floating-point LP gets the
+   // converted change (with its basis repair); every change invalidates
+   // the solution.
+   void appendRowRational(const LPRowRecord<Rational>& row);
+   void appendRowsRational(const LPRowSetBase<Rational>& rows);
+   void appendColumnRational(const LPColRecord<Rational>& column);
+   void appendColumnsRational(const LPColSetBase<Rational>& columns);
+   void replaceRowRational(int i, const LPRowRecord<Rational>& row);
+   void setLeftSideVectorRational(const DenseVectorView<Rational>& lhs);
+   void setLeftSideRational(int i, const Rational& value);
+   void setRightSideVectorRational(const DenseVectorView<Rational>& rhs);
+   void setRightSideRational(int i, const Rational& value);
+   void setSideVectorsRational(const DenseVectorView<Rational>& lhs,
+                               const DenseVectorView<Rational>& rhs);
+   void setSidesRational(int i, const Rational& lhs, const Rational& rhs);
+   void replaceColumnRational(int j, const LPColRecord<Rational>& column);
+   void setLowerVectorRational(const DenseVectorView<Rational>& lower);
+   void setLowerRational(int j, const Rational& value);
+   void setUpperVectorRational(const DenseVectorView<Rational>& upper);
+   void setUpperRational(int j, const Rational& value);
+   void setBoundVectorsRational(const DenseVectorView<Rational>& lower,
+                                const DenseVectorView<Rational>& upper);
+   void setBoundsRational(int j, const Rational& lower, const Rational& upper);
+   /// The objective in the user's sense.
+   void setObjectiveVectorRational(const DenseVectorView<Rational>& objective);
+   void setObjectiveRational(int j, const Rational& value);
+   void setEntryRational(int i, int j, const Rational& value);
+   void deleteRowRational(int i);
+   void deleteFlaggedRowsRational(int perm[]);
+   void deleteRowsRational(const int list[], int n, int perm[] = nullptr);
+   void deleteRowRangeRational(int start, int end, int perm[] = nullptr);
+   void deleteColumnRational(int j);
+   void deleteFlaggedColumnsRational(int perm[]);
+   void deleteColumnsRational(const int list[], int n, int perm[] = nullptr);
+   void deleteColumnRangeRational(int start, int end, int perm[] = nullptr);
+   void clearProblemRational();
+
+   // Exact result queries (tarven_exact_queries.cpp).
+   Rational objectiveValueRational();
+   bool fetchPrimalRational(DenseVector<Rational>& x);
+   bool fetchSlacksRational(DenseVector<Rational>& s);
+   bool fetchUnboundedRayRational(DenseVector<Rational>& ray);
+   bool fetchDualRational(DenseVector<Rational>& y);
+   bool fetchReducedCostsRational(DenseVector<Rational>& d);
+   bool fetchFarkasRayRational(DenseVector<Rational>& farkas);
+   bool measureBoundViolationRational(Rational& maxViolation, Rational& sumViolation);
+   bool measureRowViolationRational(Rational& maxViolation, Rational& sumViolation);
+   bool measureReducedCostViolationRational(Rational& maxViolation, Rational& sumViolation);
+   bool measureDualViolationRational(Rational& maxViolation, Rational& sumViolation);
+
+   /// Compares the two LPs and reports every difference at level 0; true
+   /// when none was found (tarven_consistency.cpp). The rational LP must exist.
+   bool compareRealAndRationalLP(bool checkVectors, bool checkMatrix, bool quiet);
+
+   // The exact solve (tarven_exact_solve.cpp). solveExactly is the exact
+   // path of solveProblem: it prepares the rational LP by `syncmode` and
+   // runs solveWithRefinement.
+   void solveExactly();
+   void solveWithRefinement();
+
+   // Building blocks of the exact solve; public so that tests reach them.
+   // Rational LP transformations (tarven_exact_transform.cpp).
+   void transformToEqualityForm();
+   void undoEqualityForm(SolutionRecord<Rational>& solution);
+   void liftCoefficients();
+   void projectLiftedSolution(SolutionRecord<Rational>& solution);
+   // The refinement loop (tarven_exact_refine.cpp).
+   void refineSolution(SolutionRecord<Rational>& solution, bool acceptUnbounded,
+                       bool acceptInfeasible, int minRounds, bool& primalFeasible,
+                       bool& dualFeasible, bool& infeasible, bool& unbounded, bool& stopped,
+                       bool& error);
+   void recomputeRefinedSolution(SolutionRecord<Rational>& solution);
+   // Unboundedness and feasibility tests (tarven_exact_tests.cpp).
+   void testUnboundedness(SolutionRecord<Rational>& solution, bool& hasRay, bool& error);
+   void testFeasibility(SolutionRecord<Rational>& solution, bool& infeasible, bool& error);
+   void setupUnboundednessLP();
+   void undoUnboundednessLP(SolutionRecord<Rational>& solution, bool hasRay);
+   void setupFeasibilityLP();
+   void undoFeasibilityLP(SolutionRecord<Rational>& solution, bool infeasible);
+   /// Checks the record's Farkas ray exactly and looks for a box around the
+   /// origin without feasible points; messages only. The answer: the ray
+   /// was verified or a box computed (false: the ray proves too little).
+   bool computeFarkasBox(const SolutionRecord<Rational>& solution, bool usesFeasibilityLP);
+   // Floating-point solves inside the refinement (tarven_exact_fpsolve.cpp).
+   enum ExactLimit
+   {
+      LIMIT_NONE = 0,
+      LIMIT_TIME,
+      LIMIT_ITERATIONS,
+      LIMIT_REFINEMENTS,
+      LIMIT_STALLING_REFINEMENTS
+   };
+   ExactLimit reachedLimit() const;
+   bool limitReached() const;
+   int solveRealForRefinement(bool fromScratch, DenseVector<double>& primal,
+                              DenseVector<double>& dual, GrowArray<VarStatus>& rowStatus,
+                              GrowArray<VarStatus>& colStatus);
+   int solveRealWithFallbacks(bool acceptUnbounded, bool acceptInfeasible,
+                              DenseVector<double>& primal, DenseVector<double>& dual,
+                              GrowArray<VarStatus>& rowStatus, GrowArray<VarStatus>& colStatus);
+
+   /// One matrix entry that the lifting moved, with its original value.
+   struct LiftedEntry
+   {
+      int row;
+      int column;
+      Rational value;
+   };
+   /// The entries moved by the last lifting, in the order of the moves.
+   std::vector<LiftedEntry> liftedEntries;
+
 private:
+   // The strategy member that a parameter value selects (tarven.cpp); null
+   // for "none" and for a value outside the parameter's range.
+   TvnScaler* scalerForValue(int value);
+   TvnStarter* starterForValue(int value);
+   TvnPricer* pricerForValue(int value);
+   TvnRatioTester* ratioTesterForValue(int value);
+   /// Every default through its setter with init set (the constructor's last step).
+   void applyDefaults();
+   /// The solver's timer and the solving clock (the clock of the time
+   /// limits) of the kind that the `timer` value asks for; "no timing" keeps
+   /// honouring time limits by wall-clock time.
+   void applyTimerType(int value);
+
    // ---------------------------------------------------------------------
    // Workers of the floating-point LP changes (tarven_lp.cpp): each applies
    // its change to realProblem and repairs the stored basis; the rational

@@ -1,0 +1,398 @@
+// The rational side of the driver's queries: reading the rational LP, reading
+// an LP file into it, and the exact results and violation measures.
+
+#include "driver/tarven.h"
+
+#include "driver/solve_statistics.h"
+
+namespace tarven
+{
+
+namespace
+{
+
+using RationalRecord = SolutionRecord<Rational>;
+
+/// Adds a violation v to the running maximum and sum when v > 0.
+void countViolation(const Rational& v, Rational& maxViolation, Rational& sumViolation)
+{
+   if(v > 0)
+   {
+      sumViolation += v;
+      if(v > maxViolation)
+         maxViolation = v;
+   }
+}
+
+/// The sign rule of the dual conditions, as for the floating-point
+/// measures: for a minimization, -d unless the status allows only movement
+/// down (ON_UPPER, FIXED) and d unless it allows only movement up
+/// (ON_LOWER, FIXED); a maximization swaps the signs.
+void countDualSignViolation(VarStatus s, const Rational& d, int sense, Rational& maxViolation,
+                            Rational& sumViolation)
+{
+   const Rational signedValue = sense == SENSE_MINIMIZE ? Rational(-d) : d;
+   if(s != ON_UPPER && s != FIXED)
+      countViolation(signedValue, maxViolation, sumViolation);
+   if(s != ON_LOWER && s != FIXED)
+      countViolation(-signedValue, maxViolation, sumViolation);
+}
+
+bool copyPart(const DenseVector<Rational>& part, DenseVector<Rational>& target, int needed)
+{
+   const int n = part.dim() < needed ? part.dim() : needed;
+   for(int k = 0; k < n; ++k)
+      target[k] = part[k];
+   return true;
+}
+
+} // namespace
+
+// ---------------------------------------------------------------------------
+// Reading the rational LP
+// ---------------------------------------------------------------------------
+
+int Tarven::rowCountRational() const
+{
+   return rationalProblem->rowCount();
+}
+
+int Tarven::columnCountRational() const
+{
+   return rationalProblem->columnCount();
+}
+
+int Tarven::nonzeroCountRational() const
+{
+   return rationalProblem->nonzeroCount();
+}
+
+Rational Tarven::smallestAbsEntryRational() const
+{
+   return rationalProblem->smallestAbsEntry();
+}
+
+Rational Tarven::largestAbsEntryRational() const
+{
+   return rationalProblem->largestAbsEntry();
+}
+
+void Tarven::extractRowRational(int i, LPRowRecord<Rational>& row) const
+{
+   rationalProblem->extractRow(i, row);
+}
+
+void Tarven::extractRowsRational(int start, int end, LPRowSetBase<Rational>& rows) const
+{
+   rationalProblem->extractRows(start, end, rows);
+}
+
+const SparseVector<Rational>& Tarven::rowVectorRational(int i) const
+{
+   return rationalProblem->rowVector(i);
+}
+
+const DenseVector<Rational>& Tarven::rightSideVectorRational() const
+{
+   return rationalProblem->rightSideVector();
+}
+
+Rational Tarven::rightSideRational(int i) const
+{
+   return rationalProblem->rightSide(i);
+}
+
+const DenseVector<Rational>& Tarven::leftSideVectorRational() const
+{
+   return rationalProblem->leftSideVector();
+}
+
+Rational Tarven::leftSideRational(int i) const
+{
+   return rationalProblem->leftSide(i);
+}
+
+RowKind Tarven::rowKindRational(int i) const
+{
+   return rationalProblem->rowKind(i);
+}
+
+void Tarven::extractColumnRational(int j, LPColRecord<Rational>& column) const
+{
+   rationalProblem->extractColumn(j, column);
+}
+
+void Tarven::extractColumnsRational(int start, int end, LPColSetBase<Rational>& columns) const
+{
+   rationalProblem->extractColumns(start, end, columns);
+}
+
+const SparseVector<Rational>& Tarven::columnVectorRational(int j) const
+{
+   return rationalProblem->columnVector(j);
+}
+
+const DenseVector<Rational>& Tarven::upperBoundVectorRational() const
+{
+   return rationalProblem->upperBoundVector();
+}
+
+Rational Tarven::upperBoundRational(int j) const
+{
+   return rationalProblem->upperBound(j);
+}
+
+const DenseVector<Rational>& Tarven::lowerBoundVectorRational() const
+{
+   return rationalProblem->lowerBoundVector();
+}
+
+Rational Tarven::lowerBoundRational(int j) const
+{
+   return rationalProblem->lowerBound(j);
+}
+
+void Tarven::extractObjectiveRational(DenseVector<Rational>& objective) const
+{
+   rationalProblem->extractObjective(objective);
+}
+
+Rational Tarven::objectiveRational(int j) const
+{
+   return rationalProblem->objective(j);
+}
+
+const DenseVector<Rational>& Tarven::storedObjectiveVectorRational() const
+{
+   return rationalProblem->storedObjectiveVector();
+}
+
+Rational Tarven::storedObjectiveRational(int j) const
+{
+   return rationalProblem->storedObjective(j);
+}
+
+// ---------------------------------------------------------------------------
+// Reading an LP file into the rational LP
+// ---------------------------------------------------------------------------
+
+/// Reads the file exactly (decimals and fractions as Rationals). Under
+/// SYNCMODE_AUTO the floating-point LP becomes the rounded copy; under
+/// SYNCMODE_REAL_ONLY too, and the rational LP is dropped again; under
+/// SYNCMODE_MANUAL the floating-point LP keeps its contents.
+bool Tarven::loadProblemFileRational(const char* fileName, NameTable* rowNames,
+                                     NameTable* colNames, OwnedIndexSet* integerColumns)
+{
+   solveStatistics->resetAll();
+   solveStatistics->readingClock->startTiming();
+   invalidateSolution();
+   basisKnown = false;
+   ensureRationalLP();
+
+   const bool success = rationalProblem->loadFromFile(fileName, rowNames, colNames, integerColumns);
+   changeIntParameter(OBJSENSE,
+                      rationalProblem->sense() == SENSE_MAXIMIZE ? SENSE_MAXIMIZE : SENSE_MINIMIZE,
+                      true, true);
+   rationalProblem->setObjectiveOffset(Rational(0));
+   solveStatistics->readingClock->stopTiming();
+
+   if(!success)
+   {
+      clearProblemRational();
+      return false;
+   }
+
+   const int syncMode = intParameterValue(SYNCMODE);
+   if(syncMode == SYNCMODE_AUTO)
+      rebuildRealLP(true);
+   else if(syncMode == SYNCMODE_REAL_ONLY)
+   {
+      rebuildRealLP(true);
+      delete rationalProblem;
+      rationalProblem = nullptr;
+   }
+   return true;
+}
+
+// ---------------------------------------------------------------------------
+// Exact results
+// ---------------------------------------------------------------------------
+
+void Tarven::ensureRationalSolution()
+{
+   if(realSolutionKnown && !rationalSolutionKnown)
+   {
+      rationalSolution.assignConverted(realSolution);
+      rationalSolutionKnown = true;
+   }
+}
+
+/// As objectiveValue: the infinite objective of the sense for UNBOUNDED and
+/// INFEASIBLE, else the primal, then the dual objective, else 0.
+Rational Tarven::objectiveValueRational()
+{
+   const double infty = realParameterValue(INFTY);
+   const double sense = static_cast<double>(intParameterValue(OBJSENSE));
+   if(lastStatus == TvnSolver::UNBOUNDED)
+      return Rational(sense * infty);
+   if(lastStatus == TvnSolver::INFEASIBLE)
+      return Rational(-sense * infty);
+   if(primalAvailable())
+   {
+      ensureRationalSolution();
+      return rationalSolution.primalObjectiveValue;
+   }
+   if(dualAvailable())
+   {
+      ensureRationalSolution();
+      return rationalSolution.dualObjectiveValue;
+   }
+   return Rational(0);
+}
+
+bool Tarven::fetchPrimalRational(DenseVector<Rational>& x)
+{
+   const int needed = rationalProblem->columnCount();
+   if(!primalAvailable() || x.dim() < needed)
+      return false;
+   ensureRationalSolution();
+   return !rationalSolution.hasPrimal() || copyPart(rationalSolution.primalValues, x, needed);
+}
+
+bool Tarven::fetchSlacksRational(DenseVector<Rational>& s)
+{
+   const int needed = rationalProblem->rowCount();
+   if(!primalAvailable() || s.dim() < needed)
+      return false;
+   ensureRationalSolution();
+   return !rationalSolution.hasPrimal() || copyPart(rationalSolution.slackValues, s, needed);
+}
+
+bool Tarven::fetchUnboundedRayRational(DenseVector<Rational>& ray)
+{
+   const int needed = rationalProblem->columnCount();
+   if(!unboundedRayAvailable() || ray.dim() < needed)
+      return false;
+   ensureRationalSolution();
+   return !rationalSolution.hasUnboundedRay() || copyPart(rationalSolution.unboundedRay, ray, needed);
+}
+
+bool Tarven::fetchDualRational(DenseVector<Rational>& y)
+{
+   const int needed = rationalProblem->rowCount();
+   if(!dualAvailable() || y.dim() < needed)
+      return false;
+   ensureRationalSolution();
+   return !rationalSolution.hasDual() || copyPart(rationalSolution.dualValues, y, needed);
+}
+
+bool Tarven::fetchReducedCostsRational(DenseVector<Rational>& d)
+{
+   const int needed = rationalProblem->columnCount();
+   if(!dualAvailable() || d.dim() < needed)
+      return false;
+   ensureRationalSolution();
+   return !rationalSolution.hasDual() || copyPart(rationalSolution.reducedCosts, d, needed);
+}
+
+bool Tarven::fetchFarkasRayRational(DenseVector<Rational>& farkas)
+{
+   const int needed = rationalProblem->rowCount();
+   if(!farkasRayAvailable() || farkas.dim() < needed)
+      return false;
+   ensureRationalSolution();
+   return !rationalSolution.hasFarkasRay() || copyPart(rationalSolution.farkasRay, farkas, needed);
+}
+
+// ---------------------------------------------------------------------------
+// Exact violation measures. Under SYNCMODE_REAL_ONLY the rational LP is made
+// an exact copy of the floating-point LP first, so that the measure refers
+// to the LP the user holds.
+// ---------------------------------------------------------------------------
+
+/// max and sum over the columns (last to first) of l_j - x_j and x_j - u_j
+/// where positive, in exact arithmetic on the rational LP.
+bool Tarven::measureBoundViolationRational(Rational& maxViolation, Rational& sumViolation)
+{
+   if(!primalAvailable())
+      return false;
+   if(intParameterValue(SYNCMODE) == SYNCMODE_REAL_ONLY)
+      rebuildRationalLP(false);
+   ensureRationalSolution();
+   const TvnLPBase<Rational>& lp = *rationalProblem;
+   const DenseVector<Rational>& x = rationalSolution.primalValues;
+   if(x.dim() < lp.columnCount())
+      return false;
+   maxViolation = 0;
+   sumViolation = 0;
+   for(int j = lp.columnCount() - 1; j >= 0; --j)
+   {
+      countViolation(lp.lowerBoundVector()[j] - x[j], maxViolation, sumViolation);
+      countViolation(x[j] - lp.upperBoundVector()[j], maxViolation, sumViolation);
+   }
+   return true;
+}
+
+/// The row activities A x are computed afresh and exactly; max and sum of
+/// lhs_i - (Ax)_i and (Ax)_i - rhs_i where positive.
+bool Tarven::measureRowViolationRational(Rational& maxViolation, Rational& sumViolation)
+{
+   if(!primalAvailable())
+      return false;
+   if(intParameterValue(SYNCMODE) == SYNCMODE_REAL_ONLY)
+      rebuildRationalLP(false);
+   ensureRationalSolution();
+   const TvnLPBase<Rational>& lp = *rationalProblem;
+   if(rationalSolution.primalValues.dim() != lp.columnCount())
+      return false;
+   DenseVector<Rational> activity(lp.rowCount());
+   lp.computeRowActivity(rationalSolution.primalValues, activity);
+   maxViolation = 0;
+   sumViolation = 0;
+   for(int i = 0; i < lp.rowCount(); ++i)
+   {
+      countViolation(lp.leftSideVector()[i] - activity[i], maxViolation, sumViolation);
+      countViolation(activity[i] - lp.rightSideVector()[i], maxViolation, sumViolation);
+   }
+   return true;
+}
+
+/// The sign conditions of the exact reduced costs under the statuses of the
+/// known basis, over the columns that both the floating-point LP and the
+/// record have.
+bool Tarven::measureReducedCostViolationRational(Rational& maxViolation, Rational& sumViolation)
+{
+   if(!dualAvailable() || !basisKnown)
+      return false;
+   if(intParameterValue(SYNCMODE) == SYNCMODE_REAL_ONLY)
+      rebuildRationalLP(false);
+   ensureRationalSolution();
+   const DenseVector<Rational>& d = rationalSolution.reducedCosts;
+   const int columns = realProblem->columnCount() < d.dim() ? realProblem->columnCount() : d.dim();
+   const int sense = intParameterValue(OBJSENSE);
+   maxViolation = 0;
+   sumViolation = 0;
+   for(int j = 0; j < columns; ++j)
+      countDualSignViolation(basisColumnStatus(j), d[j], sense, maxViolation, sumViolation);
+   return true;
+}
+
+/// The same sign conditions for the exact dual values of the rows.
+bool Tarven::measureDualViolationRational(Rational& maxViolation, Rational& sumViolation)
+{
+   if(!dualAvailable() || !basisKnown)
+      return false;
+   if(intParameterValue(SYNCMODE) == SYNCMODE_REAL_ONLY)
+      rebuildRationalLP(false);
+   ensureRationalSolution();
+   const DenseVector<Rational>& y = rationalSolution.dualValues;
+   const int rows = realProblem->rowCount() < y.dim() ? realProblem->rowCount() : y.dim();
+   const int sense = intParameterValue(OBJSENSE);
+   maxViolation = 0;
+   sumViolation = 0;
+   for(int i = 0; i < rows; ++i)
+      countDualSignViolation(basisRowStatus(i), y[i], sense, maxViolation, sumViolation);
+   return true;
+}
+
+} // namespace tarven

@@ -1,0 +1,366 @@
+// The refinement loop of the exact solve: floating-point solves of scaled
+// correction LPs whose results are accumulated in exact arithmetic.
+
+#include "driver/tarven.h"
+
+#include "driver/solve_statistics.h"
+#include "foundation/messages.h"
+
+namespace tarven
+{
+
+namespace
+{
+
+using RationalRecord = SolutionRecord<Rational>;
+
+void writeApproximate(const char* label, const Rational& value)
+{
+   TVN_MSG_INFO1(messageStream << label << formatRational(value, true) << "\n";);
+}
+
+void writeScale(const char* label, const Rational& value)
+{
+   TVN_MSG_INFO2(messageStream << label << formatRational(value, true) << ".\n";);
+}
+
+} // namespace
+
+/// x, s := the primal values and A x; y, d := the dual values and c - A^T y;
+/// both objective values := c.x. The LP is the equality form: a
+/// minimization whose stored objective is -c.
+void Tarven::recomputeRefinedSolution(SolutionRecord<Rational>& solution)
+{
+   const TvnLPBase<Rational>& rlp = *rationalProblem;
+   rlp.computeRowActivity(solution.primalValues, solution.slackValues);
+   Rational objective(0);
+   const DenseVector<Rational>& stored = rlp.storedObjectiveVector();
+   for(int j = 0; j < rlp.columnCount(); ++j)
+   {
+      if(stored[j] != 0 && solution.primalValues[j] != 0)
+         objective -= stored[j] * solution.primalValues[j];
+   }
+   solution.primalObjectiveValue = objective;
+   rlp.computeColumnActivity(solution.dualValues, solution.reducedCosts);
+   for(int j = 0; j < rlp.columnCount(); ++j)
+   {
+      solution.reducedCosts[j] += stored[j];
+      solution.reducedCosts[j] = -solution.reducedCosts[j];
+   }
+   solution.dualObjectiveValue = objective;
+}
+
+/// Iterative refinement of an optimal solution of the rational LP in
+/// equality form (min c.x, A x = b, l <= x <= u).
+///
+/// After one floating-point solve every round measures, exactly, the bound
+/// violation max(l - x, x - u) over finite bounds, the side violation
+/// max |b - A x| and the dual violation of d = c - A^T y against the stored
+/// column statuses; it stops when the first two are at most feastol and the
+/// third at most opttol (after minRounds extra rounds). Otherwise the
+/// correction LP
+///    min (dualScale d).dx  s.t.  A dx = primalScale (b - A x),
+///        primalScale (l - x) <= dx <= primalScale (u - x)
+/// is solved in double precision, with each scale max(1, min(1/violation,
+/// maxscaleincr * previous scale)), and x += dx / primalScale, y += dy /
+/// dualScale; nonbasic columns are then put exactly on their bounds.
+///
+/// Flags on return: primalFeasible and dualFeasible from the last round
+/// measured; at most one of infeasible (a floating-point INFEASIBLE; its
+/// Farkas ray is in the record when a basis stood behind it), unbounded,
+/// stopped (a limit) and error (a failed solve or 15 stalling rounds).
+void Tarven::refineSolution(SolutionRecord<Rational>& solution, bool acceptUnbounded,
+                            bool acceptInfeasible, int minRounds, bool& primalFeasible,
+                            bool& dualFeasible, bool& infeasible, bool& unbounded, bool& stopped,
+                            bool& error)
+{
+   primalFeasible = dualFeasible = infeasible = unbounded = stopped = error = false;
+   SolveStatistics& statistics = *solveStatistics;
+   TvnLPBase<Rational>& rlp = *rationalProblem;
+
+   statistics.rationalClock->startTiming();
+   simplexSolver.setFeasibilityTolerance(realParameterValue(FPFEASTOL));
+   simplexSolver.setOptimalityTolerance(realParameterValue(FPOPTTOL));
+
+   const int rows = rlp.rowCount();
+   const int cols = rlp.columnCount();
+   const double infty = realParameterValue(INFTY);
+   const double feastol = realParameterValue(FEASTOL);
+   const double opttol = realParameterValue(OPTTOL);
+   const Rational maxScaleIncrease(realParameterValue(MAXSCALEINCR));
+
+   DenseVector<Rational> modLower(cols), modUpper(cols), modSide(rows), modObjective(cols);
+   DenseVector<double> primalReal(cols), dualReal(rows);
+   Rational primalScale(1), dualScale(1);
+   double bestViolationSum = infty;
+   int stallCount = 0;
+   int remainingRounds = minRounds;
+
+   TVN_MSG_INFO1(messageStream << "Initial floating-point solve . . .\n";);
+   if(basisKnown)
+   {
+      simplexSolver.importVarStatuses(storedRowStatus.data, storedColStatus.data);
+      basisKnown = simplexSolver.basisStatus != TvnBasis::NO_PROBLEM;
+   }
+
+   statistics.rationalClock->stopTiming();
+   int result = solveRealWithFallbacks(acceptUnbounded, acceptInfeasible, primalReal, dualReal,
+                                       storedRowStatus, storedColStatus);
+   switch(result)
+   {
+   case TvnSolver::OPTIMAL:
+      TVN_MSG_INFO1(messageStream << "Floating-point optimal.\n";);
+      statistics.rationalClock->startTiming();
+      solution.primalValues.setDimension(cols);
+      solution.dualValues.setDimension(rows);
+      for(int j = 0; j < cols; ++j)
+         solution.primalValues[j] = primalReal[j];
+      for(int i = 0; i < rows; ++i)
+         solution.dualValues[i] = dualReal[i];
+      recomputeRefinedSolution(solution);
+      solution.validParts |= RationalRecord::PRIMAL_VALID | RationalRecord::DUAL_VALID;
+      basisKnown = true;
+      break;
+   case TvnSolver::UNBOUNDED:
+      TVN_MSG_INFO1(messageStream << "Floating-point unbounded.\n";);
+      unbounded = true;
+      return;
+   case TvnSolver::INFEASIBLE:
+      TVN_MSG_INFO1(messageStream << "Floating-point infeasible.\n";);
+      if(basisKnown)
+      {
+         solution.farkasRay.setDimension(rows);
+         for(int i = 0; i < rows; ++i)
+            solution.farkasRay[i] = dualReal[i];
+         solution.validParts |= RationalRecord::FARKAS_RAY_VALID;
+      }
+      else
+         solution.validParts &= ~static_cast<unsigned int>(RationalRecord::FARKAS_RAY_VALID);
+      infeasible = true;
+      return;
+   case TvnSolver::ABORT_TIME:
+   case TvnSolver::ABORT_ITER:
+      stopped = true;
+      return;
+   default:
+      error = true;
+      return;
+   }
+
+   for(;;)
+   {
+      --remainingRounds;
+
+      // Violations of the current solution, and the data of the correction LP.
+      Rational boundViolation(0);
+      for(int j = cols - 1; j >= 0; --j)
+      {
+         const Rational& lower = rlp.lowerBoundVector()[j];
+         const Rational& upper = rlp.upperBoundVector()[j];
+         if(static_cast<double>(lower) > -infty)
+         {
+            modLower[j] = lower - solution.primalValues[j];
+            if(modLower[j] > boundViolation)
+               boundViolation = modLower[j];
+         }
+         else
+            modLower[j] = lower;
+         if(static_cast<double>(upper) < infty)
+         {
+            modUpper[j] = upper - solution.primalValues[j];
+            if(modUpper[j] < -boundViolation)
+               boundViolation = -modUpper[j];
+         }
+         else
+            modUpper[j] = upper;
+      }
+
+      Rational sideViolation(0);
+      for(int i = rows - 1; i >= 0; --i)
+      {
+         modSide[i] = rlp.rightSideVector()[i] - solution.slackValues[i];
+         const Rational magnitude = absoluteValue(modSide[i]);
+         if(magnitude > sideViolation)
+            sideViolation = magnitude;
+      }
+
+      // d = c - A^T y is kept in the record's reduced costs.
+      Rational dualViolation(0);
+      for(int j = cols - 1; j >= 0; --j)
+      {
+         modObjective[j] = solution.reducedCosts[j];
+         const VarStatus status = storedColStatus[j];
+         if(status != ON_UPPER && status != FIXED && modObjective[j] < -dualViolation)
+            dualViolation = -modObjective[j];
+         if(status != ON_LOWER && status != FIXED && modObjective[j] > dualViolation)
+            dualViolation = modObjective[j];
+      }
+
+      writeApproximate("Max. bound violation = ", boundViolation);
+      writeApproximate("Max. row violation = ", sideViolation);
+      writeApproximate("Max. dual violation = ", dualViolation);
+
+      primalFeasible = boundViolation <= feastol && sideViolation <= feastol;
+      dualFeasible = dualViolation <= opttol;
+      if(primalFeasible && dualFeasible)
+      {
+         if(remainingRounds < 0)
+         {
+            TVN_MSG_INFO1(messageStream << "Tolerances reached.\n";);
+            statistics.rationalClock->stopTiming();
+            return;
+         }
+         TVN_MSG_INFO1(messageStream
+                       << "Tolerances reached but minRounds forcing additional refinement rounds.\n";);
+      }
+
+      if(limitReached())
+      {
+         stopped = true;
+         statistics.rationalClock->stopTiming();
+         return;
+      }
+
+      const Rational violationSum = boundViolation + sideViolation + dualViolation;
+      const double violationSumReal = static_cast<double>(violationSum);
+      if(violationSumReal > 0.9 * bestViolationSum)
+      {
+         TVN_MSG_INFO2(messageStream << "Refinement failed to reduce violation significantly.\n";);
+         ++stallCount;
+      }
+      if(bestViolationSum > violationSumReal)
+         bestViolationSum = violationSumReal;
+      if(stallCount >= 15)
+      {
+         TVN_MSG_INFO1(messageStream
+                       << "Giving up after 15 refinements without significantly increased precision.\n";);
+         error = true;
+         statistics.rationalClock->stopTiming();
+         return;
+      }
+
+      ++statistics.refinementCount;
+
+      // Scale factors max(1, min(1/violation, maxscaleincr * previous)).
+      auto nextScale = [&maxScaleIncrease](const Rational& violation, const Rational& previous) {
+         const Rational cap = previous * maxScaleIncrease;
+         Rational scale = cap;
+         if(violation > 0)
+         {
+            scale = Rational(1) / violation;
+            if(scale > cap)
+               scale = cap;
+         }
+         if(scale < 1)
+            scale = 1;
+         return scale;
+      };
+      primalScale = nextScale(boundViolation > sideViolation ? boundViolation : sideViolation, primalScale);
+      writeScale("Scaling primal by ", primalScale);
+      dualScale = nextScale(dualViolation, dualScale);
+      writeScale("Scaling dual by ", dualScale);
+
+      // The correction LP, rounded toward zero into the solver. Infinite
+      // bounds stay as they are: scaled they could leave the double range.
+      DenseVector<double> lowerReal(cols), upperReal(cols), sideReal(rows), objectiveReal(cols);
+      for(int j = 0; j < cols; ++j)
+      {
+         if(static_cast<double>(modLower[j]) > -infty)
+            modLower[j] *= primalScale;
+         if(static_cast<double>(modUpper[j]) < infty)
+            modUpper[j] *= primalScale;
+         modObjective[j] *= dualScale;
+         lowerReal[j] = static_cast<double>(modLower[j]);
+         upperReal[j] = static_cast<double>(modUpper[j]);
+         objectiveReal[j] = static_cast<double>(modObjective[j]);
+      }
+      for(int i = 0; i < rows; ++i)
+      {
+         modSide[i] *= primalScale;
+         sideReal[i] = static_cast<double>(modSide[i]);
+      }
+      simplexSolver.setBoundVectors(lowerReal, upperReal);
+      simplexSolver.setSideVectors(sideReal, sideReal);
+      simplexSolver.setObjectiveVector(objectiveReal);
+
+      TVN_MSG_INFO1(messageStream << "Refined floating-point solve . . .\n";);
+      simplexSolver.importVarStatuses(storedRowStatus.data, storedColStatus.data);
+
+      statistics.rationalClock->stopTiming();
+      result = solveRealWithFallbacks(acceptUnbounded, acceptInfeasible, primalReal, dualReal,
+                                      storedRowStatus, storedColStatus);
+      if(simplexSolver.iterationCount() == 0)
+         ++statistics.stallingRefinementCount;
+      else
+         statistics.pivotingRefinementCount = statistics.refinementCount;
+
+      switch(result)
+      {
+      case TvnSolver::OPTIMAL:
+      {
+         TVN_MSG_INFO1(messageStream << "Floating-point optimal.\n";);
+         statistics.rationalClock->startTiming();
+         int adjusted = 0;
+         for(int j = cols - 1; j >= 0; --j)
+         {
+            Rational& x = solution.primalValues[j];
+            if(primalReal[j] != 0)
+               x += Rational(primalReal[j]) / primalScale;
+            const Rational* target = nullptr;
+            switch(storedColStatus[j])
+            {
+            case ON_LOWER:
+            case FIXED:
+               target = &rlp.lowerBoundVector()[j];
+               break;
+            case ON_UPPER:
+               target = &rlp.upperBoundVector()[j];
+               break;
+            default:
+               break;
+            }
+            if(target != nullptr && x != *target)
+            {
+               x = *target;
+               ++adjusted;
+            }
+            else if(storedColStatus[j] == ZERO && x != 0)
+            {
+               x = 0;
+               ++adjusted;
+            }
+         }
+         for(int i = rows - 1; i >= 0; --i)
+         {
+            if(dualReal[i] != 0)
+               solution.dualValues[i] += Rational(dualReal[i]) / dualScale;
+         }
+         recomputeRefinedSolution(solution);
+         if(adjusted > 0)
+            TVN_MSG_INFO2(messageStream << "Adjusted " << adjusted << " nonbasic variables to bounds.\n";);
+         break;
+      }
+      case TvnSolver::UNBOUNDED:
+         TVN_MSG_INFO1(messageStream << "Floating-point unbounded.\n";);
+         unbounded = true;
+         return;
+      case TvnSolver::INFEASIBLE:
+         TVN_MSG_INFO1(messageStream << "Floating-point infeasible.\n";);
+         solution.farkasRay.setDimension(rows);
+         for(int i = 0; i < rows; ++i)
+            solution.farkasRay[i] = dualReal[i];
+         solution.validParts |= RationalRecord::FARKAS_RAY_VALID;
+         infeasible = true;
+         return;
+      case TvnSolver::ABORT_TIME:
+      case TvnSolver::ABORT_ITER:
+         stopped = true;
+         return;
+      default:
+         error = true;
+         return;
+      }
+   }
+}
+
+} // namespace tarven

@@ -1,0 +1,282 @@
+// The top level of the exact solve: preparing the two LPs, the outcome loop
+// that tests every claim of unboundedness or infeasibility exactly, and the
+// final status.
+
+#include <memory>
+
+#include "driver/tarven.h"
+
+#include "driver/solve_statistics.h"
+#include "foundation/messages.h"
+
+namespace tarven
+{
+
+namespace
+{
+
+const char* limitText(Tarven::ExactLimit limit)
+{
+   switch(limit)
+   {
+   case Tarven::LIMIT_TIME:
+      return "Time limit reached.\n";
+   case Tarven::LIMIT_ITERATIONS:
+      return "Iteration limit reached.\n";
+   case Tarven::LIMIT_REFINEMENTS:
+      return "Refinement limit reached.\n";
+   case Tarven::LIMIT_STALLING_REFINEMENTS:
+      return "Stalling refinement limit reached.\n";
+   default:
+      return "";
+   }
+}
+
+bool isProvedOutcome(int status)
+{
+   return status == TvnSolver::OPTIMAL || status == TvnSolver::UNBOUNDED ||
+          status == TvnSolver::INFEASIBLE;
+}
+
+} // namespace
+
+/// The exact path of solveProblem, by `syncmode`.
+///
+/// SYNCMODE_REAL_ONLY: the rational LP becomes an exact copy of the
+/// floating-point LP first. SYNCMODE_AUTO: the two LPs are equal already.
+/// SYNCMODE_MANUAL: the two LPs may differ, even in size; the exact solve
+/// works on the rational LP as it is, so the solver is given the rational
+/// LP (rounded) for the solve and the floating-point LP is put back
+/// afterwards. The basis the solve leaves is kept only when it fits the
+/// floating-point LP.
+void Tarven::solveExactly()
+{
+   const int syncMode = intParameterValue(SYNCMODE);
+   if(syncMode == SYNCMODE_AUTO)
+   {
+      solveWithRefinement();
+      return;
+   }
+   if(syncMode != SYNCMODE_MANUAL)
+   {
+      rebuildRationalLP(true);
+      solveWithRefinement();
+      return;
+   }
+
+   TVN_MSG_INFO1(messageStream << "Manual synchronization: solving the rational LP as it is; the "
+                                  "floating-point LP is restored afterwards.\n";);
+   ensureRationalLP();
+   loadRealLPIntoSolver();
+   const TvnLPBase<double> savedReal(static_cast<const TvnLPBase<double>&>(simplexSolver));
+   const bool sameShape = savedReal.rowCount() == rationalProblem->rowCount() &&
+                          savedReal.columnCount() == rationalProblem->columnCount();
+   if(basisKnown && sameShape)
+   {
+      storedRowStatus.resize(simplexSolver.rowCount());
+      storedColStatus.resize(simplexSolver.columnCount());
+      simplexSolver.exportVarStatuses(storedRowStatus.data, storedColStatus.data);
+   }
+   const bool basisBefore = basisKnown && sameShape;
+   {
+      const TvnLPBase<double> rounded(*rationalProblem);
+      simplexSolver.loadProblem(rounded);
+   }
+   basisKnown = false;
+   if(basisBefore)
+   {
+      simplexSolver.importVarStatuses(storedRowStatus.data, storedColStatus.data);
+      basisKnown = simplexSolver.basisStatus != TvnBasis::NO_PROBLEM;
+   }
+
+   solveWithRefinement();
+
+   simplexSolver.loadProblem(savedReal);
+   if(basisKnown && storedRowStatus.size() == savedReal.rowCount() &&
+      storedColStatus.size() == savedReal.columnCount())
+   {
+      const bool dualKnown = rationalSolutionKnown && rationalSolution.hasDual();
+      const bool maximizing = intParameterValue(OBJSENSE) == SENSE_MAXIMIZE;
+      for(int i = 0; i < savedReal.rowCount(); ++i)
+      {
+         if(storedRowStatus[i] != FIXED || savedReal.leftSide(i) == savedReal.rightSide(i))
+            continue;
+         storedRowStatus[i] = ON_LOWER;
+         if(dualKnown && i < rationalSolution.dualValues.dim())
+         {
+            const Rational& y = rationalSolution.dualValues[i];
+            if((maximizing && y > 0) || (!maximizing && y < 0))
+               storedRowStatus[i] = ON_UPPER;
+         }
+      }
+      simplexSolver.importVarStatuses(storedRowStatus.data, storedColStatus.data);
+      basisKnown = simplexSolver.basisStatus != TvnBasis::NO_PROBLEM;
+   }
+   else
+      basisKnown = false;
+}
+
+/// Solves the rational LP exactly: equality form, optional lifting, then
+/// refinement until an outcome is proved. A floating-point claim of
+/// unboundedness is confirmed by an exact ray and a feasibility test, a
+/// claim of infeasibility by an exact Farkas ray; a refuted claim is not
+/// accepted again. A proved outcome stands even when a limit is reached at
+/// the same time; otherwise a reached limit gives ABORT_TIME for the time
+/// limit and ABORT_ITER for the iteration, refinement and stalling limits.
+void Tarven::solveWithRefinement()
+{
+   SolveStatistics& statistics = *solveStatistics;
+   statistics.solvingClock->startTiming();
+   statistics.preprocessingClock->startTiming();
+   solveModeUsed = 2;
+
+   if(!realProblemInSolver)
+   {
+      simplexSolver.loadProblem(*realProblem);
+      delete realProblem;
+      realProblem = &simplexSolver;
+      realProblemInSolver = true;
+   }
+   else if(basisKnown)
+   {
+      storedRowStatus.resize(simplexSolver.rowCount());
+      storedColStatus.resize(simplexSolver.columnCount());
+      simplexSolver.exportVarStatuses(storedRowStatus.data, storedColStatus.data);
+   }
+
+   const double infty = realParameterValue(INFTY);
+   if(realParameterValue(OBJLIMIT_LOWER) > -infty || realParameterValue(OBJLIMIT_UPPER) < infty)
+      TVN_MSG_INFO2(messageStream << "Deactivating objective limit.\n";);
+   simplexSolver.setObjectiveLimit(infty);
+
+   transformToEqualityForm();
+   statistics.preprocessingClock->stopTiming();
+   const bool lifting = boolParameterValue(LIFTING);
+   if(lifting)
+      liftCoefficients();
+
+   int status = lastStatus;
+   bool unboundednessRejected = false;
+   bool feasibilityProved = false;
+   for(;;)
+   {
+      bool primalFeasible, dualFeasible, infeasible, unbounded, stopped, error;
+      refineSolution(rationalSolution, !unboundednessRejected, !feasibilityProved, 0, primalFeasible,
+                     dualFeasible, infeasible, unbounded, stopped, error);
+      if(error)
+      {
+         status = TvnSolver::ERROR;
+         break;
+      }
+      if(stopped)
+      {
+         status = TvnSolver::ABORT_TIME;
+         break;
+      }
+      if(unbounded && !unboundednessRejected)
+      {
+         SolutionRecord<Rational> rayRecord;
+         bool hasRay = false;
+         bool testError = false;
+         testUnboundedness(rayRecord, hasRay, testError);
+         if(testError)
+         {
+            TVN_MSG_INFO1(messageStream << "Error while testing for unboundedness.\n";);
+            status = TvnSolver::ERROR;
+            break;
+         }
+         if(hasRay)
+            TVN_MSG_INFO1(messageStream << "Dual infeasible.  Primal unbounded ray available.\n";);
+         else
+            TVN_MSG_INFO1(messageStream << "Dual feasible.  Rejecting primal unboundedness.\n";);
+
+         bool isInfeasible = false;
+         testFeasibility(rationalSolution, isInfeasible, testError);
+         if(hasRay)
+         {
+            rationalSolution.unboundedRay = rayRecord.unboundedRay;
+            rationalSolution.validParts |= SolutionRecord<Rational>::UNBOUNDED_RAY_VALID;
+         }
+         if(testError)
+         {
+            TVN_MSG_INFO1(messageStream << "Error while testing for feasibility.\n";);
+            status = TvnSolver::ERROR;
+            break;
+         }
+         if(isInfeasible)
+         {
+            TVN_MSG_INFO1(messageStream << "Primal infeasible.  Dual Farkas ray available.\n";);
+            status = TvnSolver::INFEASIBLE;
+            break;
+         }
+         if(hasRay)
+         {
+            TVN_MSG_INFO1(messageStream << "Primal feasible and unbounded.\n";);
+            status = TvnSolver::UNBOUNDED;
+            break;
+         }
+         TVN_MSG_INFO1(messageStream << "Primal feasible and bounded.\n";);
+         unboundednessRejected = true;
+         if(limitReached())
+            break;
+         continue;
+      }
+      if(infeasible && !feasibilityProved)
+      {
+         bool isInfeasible = false;
+         bool testError = false;
+         testFeasibility(rationalSolution, isInfeasible, testError);
+         if(testError)
+         {
+            TVN_MSG_INFO1(messageStream << "Error while testing for infeasibility.\n";);
+            status = TvnSolver::ERROR;
+            break;
+         }
+         feasibilityProved = !isInfeasible;
+         if(isInfeasible)
+         {
+            TVN_MSG_INFO1(messageStream << "Primal infeasible.  Dual Farkas ray available.\n";);
+            status = TvnSolver::INFEASIBLE;
+            break;
+         }
+         TVN_MSG_INFO1(messageStream << "Primal feasible.  Optimizing again.\n";);
+         if(limitReached())
+            break;
+         continue;
+      }
+      if(primalFeasible && dualFeasible)
+      {
+         TVN_MSG_INFO1(messageStream << "Solved to optimality.\n";);
+         status = TvnSolver::OPTIMAL;
+      }
+      else
+         TVN_MSG_INFO1(messageStream << "Terminating without success.\n";);
+      break;
+   }
+
+   if(!isProvedOutcome(status))
+   {
+      const ExactLimit limit = reachedLimit();
+      if(limit != LIMIT_NONE)
+      {
+         TVN_MSG_INFO1(messageStream << limitText(limit););
+         status = limit == LIMIT_TIME ? int(TvnSolver::ABORT_TIME) : int(TvnSolver::ABORT_ITER);
+      }
+   }
+   lastStatus = status;
+   if(isProvedOutcome(status))
+      rationalSolutionKnown = true;
+
+   if(lifting)
+      projectLiftedSolution(rationalSolution);
+   undoEqualityForm(rationalSolution);
+
+   if(basisKnown)
+   {
+      simplexSolver.importVarStatuses(storedRowStatus.data, storedColStatus.data);
+      basisKnown = simplexSolver.basisStatus != TvnBasis::NO_PROBLEM;
+   }
+   statistics.solvingClock->stopTiming();
+}
+
+} // namespace tarven

@@ -1,0 +1,144 @@
+// End-to-end tests of the exact solve on small LPs with fractional data:
+// optimal, infeasible and unbounded outcomes checked in exact arithmetic.
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "driver/tarven.h"
+#include "exact_test_support.h"
+
+namespace tarven
+{
+namespace
+{
+
+using exact_test::configureExact;
+using exact_test::isExactFarkasProof;
+using exact_test::isExactOptimal;
+using exact_test::isExactUnboundedRay;
+using exact_test::loadLpText;
+
+Rational fraction(int numerator, int denominator)
+{
+   return Rational(numerator) / Rational(denominator);
+}
+
+struct OptimalCase
+{
+   const char* name;
+   const char* text;
+   Rational objective;
+};
+
+class ExactOptimal : public ::testing::TestWithParam<int>
+{
+};
+
+// Optimal values that no double holds; each LP's optimum is checked against
+// its known value and against the optimality conditions computed here.
+std::vector<OptimalCase> optimalCases()
+{
+   return {
+      {"tenths", "Minimize\n obj: x + 3 y\nSubject To\n c1: 3 x + y >= 1\n c2: x + 7 y >= 1\nEnd\n",
+       fraction(3, 5)},
+      {"decimals",
+       "Minimize\n obj: 0.1 x + 0.7 y\nSubject To\n c1: 0.3 x + 0.1 y >= 0.1\n"
+       " c2: 0.1 x + 0.7 y >= 0.1\nEnd\n",
+       fraction(1, 10)},
+      {"thirds", "Maximize\n obj: x + y\nSubject To\n c1: 3 x + y <= 1\n c2: x + 3 y <= 1\nEnd\n",
+       fraction(1, 2)},
+      {"sevenths",
+       "Maximize\n obj: 22 x + y\nSubject To\n c1: 7 x + y <= 1\n c2: 7 x - y >= 0\nBounds\n"
+       " y <= 1/3\nEnd\n",
+       fraction(22, 7)},
+   };
+}
+
+TEST(ExactSolve, FractionalOptimaAreReachedToTheTolerance)
+{
+   const Rational tol(1e-50);
+   for(const OptimalCase& c : optimalCases())
+   {
+      SCOPED_TRACE(c.name);
+      Tarven driver;
+      configureExact(driver, 1e-50);
+      loadLpText(driver, c.name, c.text);
+      ASSERT_EQ(driver.solveProblem(), TvnSolver::OPTIMAL);
+      Rational objective(0);
+      EXPECT_TRUE(isExactOptimal(driver, tol, &objective));
+      EXPECT_LE(absoluteValue(objective - c.objective), Rational(1e-45))
+         << formatRational(objective, false) << " vs " << formatRational(c.objective, false);
+      EXPECT_TRUE(driver.rationalSolutionKnown);
+      EXPECT_EQ(driver.solveModeUsed, 2);
+   }
+}
+
+// Ranged and free rows get slack columns in the equality form; the answer is
+// checked on the LP as read, with its ranges.
+TEST(ExactSolve, RangedAndFreeRowsKeepTheirSidesAfterTheSolve)
+{
+   const char* mps = "NAME          RANGED\n"
+                     "ROWS\n"
+                     " N  obj\n"
+                     " G  c1\n"
+                     " L  c2\n"
+                     " E  c3\n"
+                     " N  free\n"
+                     "COLUMNS\n"
+                     "    x         obj       -1.0         c1        1.0\n"
+                     "    x         c2        1.0          c3        1.0\n"
+                     "    x         free      0.7\n"
+                     "    y         obj       -2.0         c1        -1.0\n"
+                     "    y         c2        1.0          c3        4.0\n"
+                     "    z         obj       0.3          c1        1.0\n"
+                     "    z         c2        1.0\n"
+                     "RHS\n"
+                     "    rhs       c1        -0.3         c2        1.1\n"
+                     "    rhs       c3        1.0\n"
+                     "RANGES\n"
+                     "    rng       c1        1.0\n"
+                     "BOUNDS\n"
+                     " LO bnd       z         -1.0\n"
+                     " UP bnd       z         1.0\n"
+                     "ENDATA\n";
+   Tarven driver;
+   configureExact(driver, 1e-50);
+   const std::string path = exact_test::writeTempFile("ranged.mps", mps);
+   ASSERT_TRUE(driver.loadProblemFile(path.c_str()));
+   TvnLPBase<Rational> before(*driver.rationalProblem);
+   ASSERT_EQ(driver.solveProblem(), TvnSolver::OPTIMAL);
+   EXPECT_TRUE(isExactOptimal(driver, Rational(1e-50)));
+   // The LP is the one read: same sides, same number of columns.
+   ASSERT_EQ(driver.rationalProblem->columnCount(), before.columnCount());
+   for(int i = 0; i < before.rowCount(); ++i)
+   {
+      EXPECT_EQ(driver.rationalProblem->leftSide(i), before.leftSide(i));
+      EXPECT_EQ(driver.rationalProblem->rightSide(i), before.rightSide(i));
+   }
+   EXPECT_TRUE(driver.compareRealAndRationalLP(true, true, true));
+}
+
+TEST(ExactSolve, InfeasibleLpGivesAnExactFarkasProof)
+{
+   Tarven driver;
+   configureExact(driver, 1e-50);
+   loadLpText(driver, "infeasible",
+              "Minimize\n obj: x + y\nSubject To\n c1: x + y <= 1\n c2: 0.3 x + 0.3 y >= 0.31\nEnd\n");
+   EXPECT_EQ(driver.solveProblem(), TvnSolver::INFEASIBLE);
+   EXPECT_TRUE(isExactFarkasProof(driver));
+   EXPECT_FALSE(driver.primalAvailable());
+}
+
+TEST(ExactSolve, UnboundedLpGivesAnExactRayAndAFeasiblePoint)
+{
+   Tarven driver;
+   configureExact(driver, 1e-50);
+   loadLpText(driver, "unbounded",
+              "Minimize\n obj: - x - 2 y\nSubject To\n c1: x - y <= 0.3\n c2: x + y >= 1/3\nEnd\n");
+   EXPECT_EQ(driver.solveProblem(), TvnSolver::UNBOUNDED);
+   EXPECT_TRUE(isExactUnboundedRay(driver, Rational(1e-50)));
+}
+
+} // namespace
+} // namespace tarven

@@ -297,16 +297,7 @@ void TvnMainSM::ZeroObjColSingletonPS::restoreSolution(DenseVector<double>& x,
    const bool fixedColumn = relativelyEqual(lower, upper, epsilon_zero);
    const double absA = std::fabs(a);
 
-   int status = rowStatus[i];
-   if(status == FIXED && !fixedColumn)
-   {
-      // Equal widened sides stem from a ranged row whose width the column's
-      // range fills: the dual's sign says which original side binds.
-      status = y[i] >= 0.0 ? ON_LOWER : ON_UPPER;
-      rowStatus[i] = status;
-   }
-
-   switch(status)
+   switch(rowStatus[i])
    {
    case ON_LOWER:
       if(fixedColumn)

@@ -1,0 +1,159 @@
+// The program on the netlib collection: default settings on every file, and
+// on files of at most 1,000 rows every pricer, ratio tester, scaler,
+// presolve setting, algorithm, representation and starter, each run checked
+// against the reference objective and with the final check in the original
+// problem.
+
+#include <algorithm>
+#include <cctype>
+#include <cmath>
+#include <dirent.h>
+#include <map>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "tests/app/program_runner.h"
+
+using namespace tarven;
+using testsupport::ProgramRun;
+
+namespace
+{
+constexpr double OBJECTIVE_TOLERANCE = 1e-6; ///< relative, against the reference values
+constexpr int SMALL_FILE_ROWS = 1000;
+
+const std::map<std::string, testsupport::NetlibReference>& references()
+{
+   static const std::map<std::string, testsupport::NetlibReference> table = testsupport::netlibReferences();
+   return table;
+}
+
+std::vector<std::string> netlibNames(int maxRows)
+{
+   std::vector<std::string> names;
+   for(const auto& entry : references())
+      if(maxRows < 0 || entry.second.rows <= maxRows)
+         names.push_back(entry.first);
+   return names;
+}
+
+std::vector<std::string> infeasibleNames()
+{
+   std::vector<std::string> names;
+   const std::string folder = std::string(TARVEN_SHARED_DIR) + "/infeasible";
+   if(DIR* dir = opendir(folder.c_str()))
+   {
+      while(dirent* entry = readdir(dir))
+      {
+         const std::string name = entry->d_name;
+         const std::string suffix = ".mps.gz";
+         if(name.size() > suffix.size() && name.compare(name.size() - suffix.size(), suffix.size(), suffix) == 0)
+            names.push_back(name.substr(0, name.size() - suffix.size()));
+      }
+      closedir(dir);
+   }
+   std::sort(names.begin(), names.end());
+   return names;
+}
+
+/// Optimal at the reference objective; with `checked` also feasible in the
+/// original problem on both sides.
+void expectOptimal(const std::string& name, const std::vector<std::string>& options, bool checked)
+{
+   std::vector<std::string> arguments = options;
+   if(checked)
+      arguments.push_back("-c");
+   arguments.push_back(testsupport::netlibPath(name));
+   std::string trace = name;
+   for(const std::string& option : options)
+      trace += " " + option;
+   SCOPED_TRACE(trace);
+
+   const ProgramRun run = testsupport::runTarven(arguments);
+   EXPECT_EQ(run.exitCode, 0) << run.err;
+   ASSERT_TRUE(run.outHas("Tarven status       : problem is solved [optimal]\n")) << run.out.substr(0, 4000);
+   double objective = NAN;
+   ASSERT_TRUE(testsupport::numberAfter(run.out, "Objective value     : ", objective)) << run.out;
+   const double reference = references().at(name).objective;
+   EXPECT_LE(std::fabs(objective - reference), OBJECTIVE_TOLERANCE * std::max(1.0, std::fabs(reference)))
+      << "objective " << objective << " reference " << reference;
+   if(checked)
+   {
+      EXPECT_TRUE(run.outHas("Primal solution feasible in original problem")) << run.out.substr(run.out.size() > 2000 ? run.out.size() - 2000 : 0);
+      EXPECT_TRUE(run.outHas("Dual solution feasible in original problem")) << run.out.substr(run.out.size() > 2000 ? run.out.size() - 2000 : 0);
+   }
+}
+
+/// One family of options, each run on its own.
+struct OptionFamily
+{
+   const char* name;
+   std::vector<std::string> options;
+};
+
+const OptionFamily families[] = {
+   {"pricer", {"-p0", "-p1", "-p2", "-p3", "-p4", "-p5"}},
+   {"ratiotester", {"-r0", "-r1", "-r2", "-r3"}},
+   {"scaler", {"-g0", "-g1", "-g2", "-g3", "-g4"}},
+   {"presolve", {"-s0", "-s1"}},
+   {"algorithm", {"--int:algorithm=0", "--int:algorithm=1"}},
+   {"representation", {"--int:representation=1", "--int:representation=2"}},
+   {"starter", {"--int:starter=1", "--int:starter=2", "--int:starter=3"}},
+};
+
+std::string testName(const std::string& text)
+{
+   std::string name;
+   for(char c : text)
+      name += std::isalnum(static_cast<unsigned char>(c)) ? c : '_';
+   return name;
+}
+} // namespace
+
+class NetlibDefault : public ::testing::TestWithParam<std::string>
+{
+};
+
+TEST_P(NetlibDefault, SolvesToTheReferenceObjective)
+{
+   expectOptimal(GetParam(), {}, false);
+}
+
+INSTANTIATE_TEST_SUITE_P(Netlib, NetlibDefault, ::testing::ValuesIn(netlibNames(-1)),
+                         [](const ::testing::TestParamInfo<std::string>& info) { return testName(info.param); });
+
+class InfeasibleDefault : public ::testing::TestWithParam<std::string>
+{
+};
+
+TEST_P(InfeasibleDefault, IsReportedInfeasible)
+{
+   const ProgramRun run = testsupport::runTarven({std::string(TARVEN_SHARED_DIR) + "/infeasible/" + GetParam() + ".mps.gz"});
+   EXPECT_EQ(run.exitCode, 0) << run.err;
+   EXPECT_TRUE(run.outHas("Tarven status       : problem is solved [infeasible]\n")) << run.out.substr(0, 4000);
+}
+
+INSTANTIATE_TEST_SUITE_P(Infeasible, InfeasibleDefault, ::testing::ValuesIn(infeasibleNames()),
+                         [](const ::testing::TestParamInfo<std::string>& info) { return testName(info.param); });
+
+class NetlibOptions : public ::testing::TestWithParam<std::tuple<std::string, int>>
+{
+};
+
+TEST_P(NetlibOptions, EveryChoiceSolvesAndPassesTheCheck)
+{
+   const std::string& name = std::get<0>(GetParam());
+   const OptionFamily& family = families[std::get<1>(GetParam())];
+   for(const std::string& option : family.options)
+      expectOptimal(name, {option}, true);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+   SmallNetlib, NetlibOptions,
+   ::testing::Combine(::testing::ValuesIn(netlibNames(SMALL_FILE_ROWS)),
+                      ::testing::Range(0, static_cast<int>(sizeof(families) / sizeof(families[0])))),
+   [](const ::testing::TestParamInfo<std::tuple<std::string, int>>& info) {
+      return testName(std::get<0>(info.param)) + "_" + families[std::get<1>(info.param)].name;
+   });

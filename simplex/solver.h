@@ -510,6 +510,12 @@ public:
    // ---------------------------------------------------------------------
 
    SolverStatus solverStatus() const;
+   /// The last solve ended INFEASIBLE with a dual Farkas vector to fetch.
+   /// False when the cause cannot be put as a proof over the rows (crossed
+   /// column bounds): fetchDualFarkas then gives the zero vector.
+   bool hasDualFarkas() const;
+   /// The last solve ended UNBOUNDED with a primal ray to fetch.
+   bool hasPrimalRay() const;
    SolverStatus fetchSolution(double* value, DenseVectorView<double>* x,
                               DenseVectorView<double>* s, DenseVectorView<double>* y,
                               DenseVectorView<double>* d);

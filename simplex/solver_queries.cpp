@@ -349,6 +349,16 @@ TvnSolver::SolverStatus TvnSolver::fetchDualFarkas(DenseVectorView<double>& f)
    return solverStatus();
 }
 
+bool TvnSolver::hasDualFarkas() const
+{
+   return solverStatus() == INFEASIBLE && dualFarkasVector.size() > 0;
+}
+
+bool TvnSolver::hasPrimalRay() const
+{
+   return solverStatus() == UNBOUNDED && primalRayVector.size() > 0;
+}
+
 TvnSolver::SolverStatus TvnSolver::fetchSolution(double* objective, DenseVectorView<double>* x,
                                                  DenseVectorView<double>* s,
                                                  DenseVectorView<double>* y,

@@ -27,6 +27,9 @@ constexpr int cycleLimit = 400;
 constexpr int refactorLimit = 10;
 /// Phase switches caused by stalling before the solve gives up.
 constexpr int stallSwitchLimit = 10;
+/// Claims of unboundedness refused (made while shifted or infeasible)
+/// before the solve gives up deciding feasibility.
+constexpr int refusedClaimLimit = 10;
 
 /// The locals of one solve() call that outlive a phase.
 struct SolveState
@@ -39,6 +42,11 @@ struct SolveState
    double boundTolMemory = 1.0;
    double bestShift = infinity;
    int shiftStallCount = 0;
+   int refusedClaims = 0;      ///< unboundedness claims sent back to decide feasibility
+   /// The ray of a refused claim, kept until a primal feasible point is found
+   /// (it is a direction of the LP itself, shifted bounds block the same way).
+   OwnedSparseVector<double> pendingRay{8};
+   bool rayAccepted = false;   ///< UNBOUNDED declared from the kept ray
 };
 
 /// The basis is still being worked on (no claim, no failure).
@@ -159,6 +167,189 @@ void declareOptimal(TvnSolver& solver)
 {
    solver.basisStatus = TvnBasis::OPTIMAL;
    solver.storedStatus = TvnSolver::OPTIMAL;
+}
+
+/// Crossed bounds make an LP infeasible whatever the basis, and the steps
+/// cannot see them: a variable at one bound never looks at the other. When a
+/// column's lower bound or a row's left side lies above its partner by more
+/// than the feasibility tolerance, the LP is declared INFEASIBLE here. A
+/// crossed row yields the one-row Farkas proof when the row alone proves it
+/// (its activity over the column bounds stays below lhs or above rhs, always
+/// so for an empty row); a crossed column is no statement about rows, so then
+/// no proof is offered (the Farkas vector stays empty). Returns true when it
+/// declared.
+bool declareCrossedBoundsInfeasible(TvnSolver& solver)
+{
+   const double tol = solver.feastol();
+   int crossedRow = -1;
+   bool crossedColumn = false;
+   for(int j = 0; j < solver.columnCount() && !crossedColumn; ++j)
+      crossedColumn = solver.lowerBound(j) > solver.upperBound(j) + tol;
+   for(int i = 0; i < solver.rowCount() && crossedRow < 0; ++i)
+      if(solver.leftSide(i) > solver.rightSide(i) + tol)
+         crossedRow = i;
+   if(!crossedColumn && crossedRow < 0)
+      return false;
+
+   solver.dualFarkasVector.setSize(0);
+   solver.primalRayVector.setSize(0);
+   for(int i = crossedRow; !crossedColumn && i >= 0 && i < solver.rowCount(); ++i)
+   {
+      if(!(solver.leftSide(i) > solver.rightSide(i) + tol))
+         continue;
+      // The range of row . x over the column bounds.
+      double low = 0.0;
+      double high = 0.0;
+      const SparseVector<double>& row = solver.rowVector(i);
+      for(int k = 0; k < row.size(); ++k)
+      {
+         const double a = row.value(k);
+         const double l = solver.lowerBound(row.index(k));
+         const double u = solver.upperBound(row.index(k));
+         if(a > 0.0)
+         {
+            low = l <= -infinity ? -infinity : low + a * l;
+            high = u >= infinity ? infinity : high + a * u;
+         }
+         else if(a < 0.0)
+         {
+            low = u >= infinity ? -infinity : low + a * u;
+            high = l <= -infinity ? infinity : high + a * l;
+         }
+         if(low <= -infinity && high >= infinity)
+            break;
+      }
+      const double lhs = solver.leftSide(i);
+      const double rhs = solver.rightSide(i);
+      if(high < infinity && high < lhs - tol)
+      {
+         solver.dualFarkasVector.append(i, 1.0);
+         break;
+      }
+      if(low > -infinity && low > rhs + tol)
+      {
+         solver.dualFarkasVector.append(i, -1.0);
+         break;
+      }
+   }
+
+   TVN_MSG_INFO2(messageStream << " --- crossed bounds: "
+                               << (crossedColumn ? "a column's lower bound" : "a row's left side")
+                               << " lies above its upper partner, the LP is infeasible"
+                               << std::endl;);
+   solver.basisStatus = TvnBasis::INFEASIBLE;
+   solver.storedStatus = TvnSolver::UNKNOWN;
+   return true;
+}
+
+/// The current primal point satisfies the LP's own bounds and sides within
+/// the feasibility tolerance.
+bool primalPointFeasible(TvnSolver& solver)
+{
+   double max = 0.0;
+   double sum = 0.0;
+   if(solver.boundViolation(max, sum) > solver.feastol())
+      return false;
+   return solver.constraintViolation(max, sum) <= solver.feastol();
+}
+
+/// `ray` (over the columns) is a direction of the LP along which the
+/// objective improves: after scaling to a largest entry of 1, no entry
+/// leaves a finite bound and no row activity a finite side by more than the
+/// feasibility tolerance, and the objective gains more than the optimality
+/// tolerance.
+bool rayValid(const TvnSolver& solver, const SparseVector<double>& ray)
+{
+   double largest = 0.0;
+   for(int k = 0; k < ray.size(); ++k)
+      largest = std::fmax(largest, std::fabs(ray.value(k)));
+   if(largest <= 0.0)
+      return false;
+   const double tol = solver.feastol();
+   DenseVector<double> r(solver.columnCount());
+   double gain = 0.0; // the stored objective is the maximizing one
+   for(int k = 0; k < ray.size(); ++k)
+   {
+      const int j = ray.index(k);
+      const double v = ray.value(k) / largest;
+      r[j] = v;
+      if((v < -tol && solver.lowerBound(j) > -infinity) || (v > tol && solver.upperBound(j) < infinity))
+         return false;
+      gain += solver.storedObjectiveVector()[j] * v;
+   }
+   for(int i = 0; i < solver.rowCount(); ++i)
+   {
+      const double a = solver.rowVector(i).dot(r);
+      if((a < -tol && solver.leftSide(i) > -infinity) || (a > tol && solver.rightSide(i) < infinity))
+         return false;
+   }
+   return gain > solver.opttol();
+}
+
+/// Ends the solve UNBOUNDED with `ray` at the current, primal feasible point.
+void declareUnbounded(TvnSolver& solver, SolveState& state, const OwnedSparseVector<double>& ray)
+{
+   solver.primalRayVector = ray;
+   solver.basisStatus = TvnBasis::UNBOUNDED;
+   solver.storedStatus = TvnSolver::UNKNOWN;
+   state.stop = true;
+   state.rayAccepted = true;
+}
+
+/// An unboundedness claim is final only for a primal feasible point with no
+/// shift in force and a ray that holds for the LP itself; a ray found on
+/// shifted bounds says nothing about the feasibility of the LP.
+bool unboundedClaimHolds(TvnSolver& solver)
+{
+   return solver.shift() <= solver.epsilon() && primalPointFeasible(solver)
+          && rayValid(solver, solver.primalRayVector);
+}
+
+/// Sends a refused unboundedness claim back: the other algorithm, which
+/// works toward primal feasibility on the unshifted primal bounds, decides
+/// whether the LP is infeasible (a Farkas proof) or feasible (then the kept
+/// ray is accepted at the end of a phase, see acceptPendingRay). Too many
+/// refusals end the solve with ABORT_CYCLING instead of a claim that
+/// nothing certifies.
+void refuseUnboundedClaim(TvnSolver& solver, SolveState& state)
+{
+   if(rayValid(solver, solver.primalRayVector))
+      state.pendingRay = solver.primalRayVector;
+   solver.primalRayVector.setSize(0);
+   solver.basisStatus = TvnBasis::REGULAR;
+   if(++state.refusedClaims > refusedClaimLimit)
+   {
+      TVN_MSG_INFO2(messageStream << " --- abort solving: unboundedness claimed "
+                                  << state.refusedClaims
+                                  << " times on shifted or infeasible values" << std::endl;);
+      solver.storedStatus = TvnSolver::ABORT_CYCLING;
+      return;
+   }
+   const TvnSolver::AlgorithmType other =
+      solver.algorithmType == TvnSolver::ENTER ? TvnSolver::LEAVE : TvnSolver::ENTER;
+   TVN_MSG_INFO3(messageStream << " --- unboundedness claimed while shifted (shift "
+                               << solver.shift() << ") or infeasible: deciding feasibility with "
+                               << (other == TvnSolver::ENTER ? "ENTERING" : "LEAVING")
+                               << " algorithm" << std::endl;);
+   solver.storedStatus = TvnSolver::RUNNING;
+   state.stop = false;
+   solver.setAlgorithmType(other);
+   solver.initialize();
+   solver.pricer->changeAlgorithmType(other);
+   solver.ratioTester->changeAlgorithmType(other);
+}
+
+/// At the end of a phase that did not stop: a ray kept from a refused claim
+/// together with a primal feasible point proves unboundedness. True when it
+/// declared UNBOUNDED (the phase then ends the solve instead of switching).
+bool acceptPendingRay(TvnSolver& solver, SolveState& state)
+{
+   if(state.pendingRay.size() == 0 || !primalPointFeasible(solver))
+      return false;
+   TVN_MSG_INFO3(messageStream << " --- feasible point found: the kept ray proves unboundedness"
+                               << std::endl;);
+   declareUnbounded(solver, state, state.pendingRay);
+   return true;
 }
 
 /// Puts a number back into a violation list (flag 0 becomes 1).
@@ -345,6 +536,8 @@ bool runEnterPhase(TvnSolver& solver, SolveState& state)
       }
    }
 
+   if(acceptPendingRay(solver, state))
+      return false;
    solver.setAlgorithmType(TvnSolver::LEAVE);
    solver.initialize();
    solver.pricer->changeAlgorithmType(TvnSolver::LEAVE);
@@ -486,6 +679,8 @@ bool runLeavePhase(TvnSolver& solver, SolveState& state)
       ++state.loopCount;
    }
 
+   if(acceptPendingRay(solver, state))
+      return false;
    solver.setAlgorithmType(TvnSolver::ENTER);
    solver.initialize();
    solver.pricer->changeAlgorithmType(TvnSolver::ENTER);
@@ -574,12 +769,17 @@ TvnSolver::SolverStatus TvnSolver::solve()
    storedStatus = RUNNING;
    SolveState state;
    state.recoveryAlgorithm = algorithmType;
+   // A claim of an earlier solve proves nothing about this one.
+   primalRayVector.setSize(0);
+   dualFarkasVector.setSize(0);
    state.stop = terminate();
    leaveSteps = 0;
    enterSteps = 0;
    primalIterations = 0;
    stepFlips = 0;
    totalFlips = 0;
+   if(!state.stop && declareCrossedBoundsInfeasible(*this))
+      state.stop = true;
 
    BasisDescriptor savedDescriptor(descriptor);
    bool optimal = false;
@@ -596,6 +796,9 @@ TvnSolver::SolverStatus TvnSolver::solve()
             extraCoSolveResult2 = nullptr;
             optimal = algorithmType == ENTER ? runEnterPhase(*this, state)
                                              : runLeavePhase(*this, state);
+            if(state.stop && basisStatus == TvnBasis::UNBOUNDED && !state.rayAccepted
+               && !unboundedClaimHolds(*this))
+               refuseUnboundedClaim(*this, state);
          }
       }
       catch(const TvnException& failure)

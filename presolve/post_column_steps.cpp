@@ -3,7 +3,6 @@
 // zero-objective singletons, free singletons and doubleton equations.
 
 #include <cmath>
-#include <utility>
 #include <vector>
 
 #include "foundation/compare.h"
@@ -140,37 +139,11 @@ void TvnMainSM::FreeZeroObjVariablePS::restoreSolution(DenseVector<double>& x,
    const int n = colVector.size();
    moveColumnBack(col, oldLastCol, x, r, colStatus);
 
-   // Replays the row deletions on row numbers: origin of each position that
-   // took a moved row. Moved rows always come from positions at or above the
-   // final row count and holes lie below it, so sources and targets differ.
-   std::vector<std::pair<int, int>> origin; // (position, original row)
-   const auto originAt = [&origin](int p) {
-      for(const auto& entry : origin)
-      {
-         if(entry.first == p)
-            return entry.second;
-      }
-      return p;
-   };
-   int last = oldLastRow;
-   for(int k = n - 1; k >= 0; --k)
-   {
-      const int hole = colVector.index(k);
-      const int moved = originAt(last);
-      for(std::size_t e = 0; e < origin.size(); ++e)
-      {
-         if(origin[e].first == last)
-         {
-            origin.erase(origin.begin() + static_cast<std::ptrdiff_t>(e));
-            break;
-         }
-      }
-      if(hole != last)
-         origin.emplace_back(hole, moved);
-      --last;
-   }
-   for(const auto& entry : origin)
-      moveRowBack(entry.first, entry.second, y, s, rowStatus);
+   // Deleting r_{n-1}, ..., r_0 moved the last rows into the holes; copying
+   // hole r_k to place oldLastRow - n + 1 + k in ascending k undoes that, a
+   // hole that is itself one of those places passing its value on.
+   for(int k = 0; k < n; ++k)
+      moveRowBack(colVector.index(k), oldLastRow - n + 1 + k, y, s, rowStatus);
 
    std::vector<double> activity(static_cast<std::size_t>(n));
    double extreme = belowCase ? infinity : -infinity;

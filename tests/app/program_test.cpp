@@ -322,3 +322,35 @@ TEST_F(ProgramTest, CheckCountsAViolationEqualToTheToleranceAsFeasible)
    EXPECT_TRUE(run.outHas("Primal solution feasible in original problem (max. violation = ")) << run.out;
    EXPECT_TRUE(run.outHas("Dual solution feasible in original problem (max. violation = ")) << run.out;
 }
+
+TEST_F(ProgramTest, RationalReadSolveAndCheck)
+{
+   const std::string lp = writeFile("rational.lp", PRODUCTION_LP);
+   struct Case
+   {
+      std::vector<std::string> arguments;
+      std::string reading;
+   };
+   const Case cases[] = {
+      // Rational read with the automatic solve mode: the rational LP is kept
+      // in step and the check runs exactly.
+      {{"--readmode=1", "-c", lp}, "Reading (rational) LP file <"},
+      // Iterative refinement on a floating-point read, checked exactly.
+      {{"--solvemode=2", "--int:checkmode=2", "-c", lp}, "Reading (real) LP file <"},
+      // An exact vertex from the floating-point solve against tolerance 0:
+      // a violation equal to the tolerance is feasible.
+      {{"--solvemode=0", "-f0", "-o0", "--int:checkmode=2", "-c", lp}, "Reading (real) LP file <"},
+   };
+   for(const Case& c : cases)
+   {
+      SCOPED_TRACE(c.arguments.front());
+      const ProgramRun run = runTarven(c.arguments);
+      ASSERT_EQ(run.exitCode, 0) << run.err;
+      EXPECT_TRUE(run.outHas(c.reading + lp + "> . . .\n")) << run.out;
+      EXPECT_TRUE(run.outHas(std::string(STATUS) + "problem is solved [optimal]\n")) << run.out;
+      EXPECT_NEAR(objectiveOf(run), 38.0, 1e-9);
+      // The exact check prints the exact maximum violation, 0 for this vertex.
+      EXPECT_TRUE(run.outHas("Primal solution feasible in original problem (max. violation = 0).\n")) << run.out;
+      EXPECT_TRUE(run.outHas("Dual solution feasible in original problem (max. violation = ")) << run.out;
+   }
+}

@@ -157,38 +157,39 @@ void Tarven::reportSolutionQuality(std::ostream& out)
    }
 
    const int checkMode = intParameterValue(CHECKMODE);
-   const bool rationalCheck =
-      checkMode == CHECKMODE_RATIONAL ||
-      (checkMode == CHECKMODE_AUTO && intParameterValue(READMODE) == READMODE_RATIONAL);
-   const char* const labels[4] = {"  Max/sum bound     : ", "  Max/sum row       : ",
-                                  "  Max/sum redcost   : ", "  Max/sum dual      : "};
-   if(rationalCheck)
+   if(checkMode == CHECKMODE_RATIONAL ||
+      (checkMode == CHECKMODE_AUTO && intParameterValue(READMODE) == READMODE_RATIONAL))
    {
-      out << "Violation (rational): \n";
+      // The exact measures, each converted to double for the line.
       Rational maxViolation(0);
       Rational sumViolation(0);
+      out << "Violation (rational): \n";
       bool measured = measureBoundViolationRational(maxViolation, sumViolation);
-      writeViolationLine(out, labels[0], measured, maxViolation, sumViolation);
+      writeViolationLine(out, "  Max/sum bound     : ", measured, static_cast<double>(maxViolation),
+                         static_cast<double>(sumViolation));
       measured = measureRowViolationRational(maxViolation, sumViolation);
-      writeViolationLine(out, labels[1], measured, maxViolation, sumViolation);
+      writeViolationLine(out, "  Max/sum row       : ", measured, static_cast<double>(maxViolation),
+                         static_cast<double>(sumViolation));
       measured = measureReducedCostViolationRational(maxViolation, sumViolation);
-      writeViolationLine(out, labels[2], measured, maxViolation, sumViolation);
+      writeViolationLine(out, "  Max/sum redcost   : ", measured, static_cast<double>(maxViolation),
+                         static_cast<double>(sumViolation));
       measured = measureDualViolationRational(maxViolation, sumViolation);
-      writeViolationLine(out, labels[3], measured, maxViolation, sumViolation);
+      writeViolationLine(out, "  Max/sum dual      : ", measured, static_cast<double>(maxViolation),
+                         static_cast<double>(sumViolation));
       return;
    }
 
-   out << "Violations (real)   : \n";
    double maxViolation = 0.0;
    double sumViolation = 0.0;
+   out << "Violations (real)   : \n";
    bool measured = measureBoundViolation(maxViolation, sumViolation);
-   writeViolationLine(out, labels[0], measured, maxViolation, sumViolation);
+   writeViolationLine(out, "  Max/sum bound     : ", measured, maxViolation, sumViolation);
    measured = measureRowViolation(maxViolation, sumViolation);
-   writeViolationLine(out, labels[1], measured, maxViolation, sumViolation);
+   writeViolationLine(out, "  Max/sum row       : ", measured, maxViolation, sumViolation);
    measured = measureReducedCostViolation(maxViolation, sumViolation);
-   writeViolationLine(out, labels[2], measured, maxViolation, sumViolation);
+   writeViolationLine(out, "  Max/sum redcost   : ", measured, maxViolation, sumViolation);
    measured = measureDualViolation(maxViolation, sumViolation);
-   writeViolationLine(out, labels[3], measured, maxViolation, sumViolation);
+   writeViolationLine(out, "  Max/sum dual      : ", measured, maxViolation, sumViolation);
 }
 
 void Tarven::reportTimingStatistics(std::ostream& out)

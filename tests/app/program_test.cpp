@@ -252,6 +252,11 @@ TEST_F(ProgramTest, WrittenBasisRestartsTheSolveWithoutIterations)
    EXPECT_TRUE(second.outHas(std::string(STATUS) + "problem is solved [optimal]\n"));
    EXPECT_EQ(iterationsOf(second), 0) << second.out;
    EXPECT_NEAR(objectiveOf(second), -464.753142857, 1e-6 * 464.75);
+
+   // A basis file that cannot be written ends the run with 1.
+   const ProgramRun unwritable = runTarven({"--writebas=/nonexistent/dir/afiro.bas", afiro});
+   EXPECT_EQ(unwritable.exitCode, 1);
+   EXPECT_TRUE(unwritable.errHas("Error while writing file </nonexistent/dir/afiro.bas>.\n\n")) << unwritable.err;
 }
 
 TEST_F(ProgramTest, SettingsFilesFromTheCommandLine)

@@ -1,0 +1,232 @@
+// Tests of the rational side of the driver: reading files into the rational
+// LP, rational LP changes under the three synchronization modes, the
+// consistency check of the two LPs, and the exact queries and measures.
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "driver/tarven.h"
+#include "exact_test_support.h"
+
+namespace tarven
+{
+namespace
+{
+
+using exact_test::configureExact;
+using exact_test::loadLpText;
+using exact_test::OutputCapture;
+using exact_test::writeTempFile;
+
+const char* tenthsLp = "Maximize\n obj: x + 2.1 y\nSubject To\n c1: x + y <= 0.7\n c2: x - y >= 1/3\nEnd\n";
+
+Rational tenth()
+{
+   return Rational(1) / Rational(10);
+}
+
+TEST(RationalReading, EachSynchronizationModeKeepsTheLpsItPromises)
+{
+   const std::string path = writeTempFile("tenths.lp", tenthsLp);
+   struct ModeCase
+   {
+      int mode;
+      bool rationalKept;
+      bool realHoldsFile;
+   };
+   const ModeCase cases[] = {
+      {SYNCMODE_REAL_ONLY, false, true},
+      {SYNCMODE_AUTO, true, true},
+      {SYNCMODE_MANUAL, true, false},
+   };
+   for(const ModeCase& c : cases)
+   {
+      SCOPED_TRACE(c.mode);
+      Tarven driver;
+      ASSERT_TRUE(driver.changeIntParameter(VERBOSITY, 0));
+      ASSERT_TRUE(driver.changeIntParameter(SYNCMODE, c.mode));
+      ASSERT_TRUE(driver.changeIntParameter(READMODE, READMODE_RATIONAL));
+      ASSERT_TRUE(driver.loadProblemFile(path.c_str()));
+      EXPECT_EQ(driver.intParameterValue(OBJSENSE), SENSE_MAXIMIZE);
+      EXPECT_EQ(driver.rationalProblem != nullptr, c.rationalKept);
+      if(c.rationalKept)
+      {
+         EXPECT_EQ(driver.objectiveRational(1), Rational(21) * tenth());
+         EXPECT_EQ(driver.rightSideRational(0), Rational(7) / Rational(10));
+         EXPECT_EQ(driver.leftSideRational(1), Rational(1) / Rational(3));
+      }
+      EXPECT_EQ(driver.rowCount(), c.realHoldsFile ? 2 : 0);
+      if(c.realHoldsFile)
+      {
+         // Rounded toward zero: the double below 2.1, not the nearest.
+         EXPECT_TRUE((Rational(21) * tenth()).isBracketingDouble(driver.objective(1)));
+         EXPECT_LT(Rational(driver.objective(1)), Rational(21) * tenth());
+         EXPECT_TRUE((Rational(1) / Rational(3)).isBracketingDouble(driver.leftSide(1)));
+      }
+      if(c.mode == SYNCMODE_AUTO)
+      {
+         EXPECT_TRUE(driver.compareRealAndRationalLP(true, true, false));
+      }
+   }
+}
+
+TEST(RationalReading, FailedReadUnderAutomaticSynchronizationEmptiesBothLps)
+{
+   Tarven driver;
+   configureExact(driver, 1e-9);
+   loadLpText(driver, "good", tenthsLp);
+   OutputCapture capture;
+   EXPECT_FALSE(driver.loadProblemFile(exact_test::tempPath("missing.lp").c_str()));
+   EXPECT_EQ(driver.rowCountRational(), 0);
+   EXPECT_EQ(driver.rowCount(), 0);
+}
+
+TEST(RationalChanges, MirroredUnderAutoIgnoredUnderRealOnlyLocalUnderManual)
+{
+   struct ModeCase
+   {
+      int mode;
+      double expectedRealUpper;
+   };
+   // Under AUTO the real bound is 1/10 rounded toward zero.
+   const ModeCase cases[] = {{SYNCMODE_AUTO, static_cast<double>(tenth())},
+                             {SYNCMODE_MANUAL, 5.0},
+                             {SYNCMODE_REAL_ONLY, 5.0}};
+   for(const ModeCase& c : cases)
+   {
+      SCOPED_TRACE(c.mode);
+      Tarven driver;
+      ASSERT_TRUE(driver.changeIntParameter(VERBOSITY, 0));
+      loadLpText(driver, "small", "Minimize\n obj: x\nSubject To\n c1: x >= 1\nBounds\n x <= 5\nEnd\n");
+      ASSERT_TRUE(driver.changeIntParameter(SYNCMODE, c.mode));
+      driver.syncRationalFromReal(); // only under manual synchronization
+      ASSERT_EQ(driver.solveProblem(), TvnSolver::OPTIMAL);
+      driver.setUpperRational(0, tenth());
+      EXPECT_EQ(driver.upperBound(0), c.expectedRealUpper);
+      if(c.mode == SYNCMODE_REAL_ONLY)
+      {
+         // Nothing happened at all: the solution is still there.
+         EXPECT_EQ(driver.solveStatus(), TvnSolver::OPTIMAL);
+         EXPECT_TRUE(driver.primalAvailable());
+         continue;
+      }
+      EXPECT_EQ(driver.upperBoundRational(0), tenth());
+      EXPECT_EQ(driver.solveStatus(), TvnSolver::UNKNOWN);
+
+      OwnedSparseVector<Rational> row(1);
+      row.add(0, Rational(1) / Rational(3));
+      driver.appendRowRational(LPRowRecord<Rational>(Rational(0), row, Rational(1e100)));
+      EXPECT_EQ(driver.rowCountRational(), 2);
+      EXPECT_EQ(driver.rowCount(), c.mode == SYNCMODE_AUTO ? 2 : 1);
+      const int bad[] = {7};
+      EXPECT_THROW(driver.deleteRowsRational(bad, 1), TvnInterfaceException);
+      EXPECT_EQ(driver.rowCountRational(), 2);
+      const int first[] = {0};
+      int perm[2];
+      driver.deleteRowsRational(first, 1, perm);
+      EXPECT_EQ(perm[0], -1);
+      EXPECT_EQ(perm[1], 0);
+      EXPECT_EQ(driver.rowCountRational(), 1);
+      EXPECT_EQ(driver.rowCount(), 1);
+      EXPECT_EQ(driver.rowVectorRational(0).valueOfIndex(0), Rational(1) / Rational(3));
+      driver.clearProblemRational();
+      EXPECT_EQ(driver.columnCountRational(), 0);
+      EXPECT_EQ(driver.columnCount(), c.mode == SYNCMODE_AUTO ? 0 : 1);
+   }
+}
+
+TEST(LpConsistency, DifferencesAreFoundAndReported)
+{
+   Tarven driver;
+   ASSERT_TRUE(driver.changeIntParameter(VERBOSITY, 0));
+   ASSERT_TRUE(driver.changeIntParameter(SYNCMODE, SYNCMODE_MANUAL));
+   ASSERT_TRUE(driver.changeIntParameter(READMODE, READMODE_RATIONAL));
+   loadLpText(driver, "thirds",
+              "Minimize\n obj: 1/3 x + 1/3 y + 1/3 z\nSubject To\n c1: x + y + z >= 1/3\nEnd\n");
+   driver.syncRealFromRational();
+   OutputCapture capture;
+   EXPECT_TRUE(driver.compareRealAndRationalLP(true, true, false));
+   EXPECT_EQ(capture.str(), "");
+
+   // 1/3 against 0.3 differs; three objective entries give one quiet line.
+   DenseVector<double> tenths(3);
+   for(int j = 0; j < 3; ++j)
+      tenths[j] = 0.3;
+   driver.setObjectiveVector(tenths);
+   EXPECT_FALSE(driver.compareRealAndRationalLP(true, false, true));
+   const std::string quiet = capture.str();
+   EXPECT_NE(quiet.find("The values of the objective function vectors don't match."), std::string::npos);
+   EXPECT_EQ(quiet.find("Entries number"), std::string::npos);
+   EXPECT_FALSE(driver.compareRealAndRationalLP(true, false, false));
+   EXPECT_NE(capture.str().find("Entries number 2 of the objective function vectors don't match."),
+             std::string::npos);
+
+   // An infinite right side on both sides is equal; a further row is a
+   // row-count difference, and the matrix is then not compared.
+   OwnedSparseVector<double> row(1);
+   row.add(0, 2.0);
+   driver.appendRow(LPRowRecord<double>(0.0, row, 1e100));
+   std::string before = capture.str();
+   EXPECT_FALSE(driver.compareRealAndRationalLP(false, true, false));
+   const std::string rowsText = capture.str().substr(before.size());
+   EXPECT_NE(rowsText.find("The number of Rows in the Real LP does not match the one in the Rational LP."),
+             std::string::npos);
+   EXPECT_EQ(rowsText.find("of column number"), std::string::npos);
+}
+
+TEST(ExactQueries, FetchesAndMeasuresAfterAnExactSolve)
+{
+   Tarven driver;
+   configureExact(driver, 1e-50);
+   loadLpText(driver, "tenths", tenthsLp);
+   ASSERT_EQ(driver.solveProblem(), TvnSolver::OPTIMAL);
+
+   DenseVector<Rational> tooShort(1);
+   EXPECT_FALSE(driver.fetchPrimalRational(tooShort));
+   DenseVector<Rational> x(2), slacks(2), y(2), d(2);
+   ASSERT_TRUE(driver.fetchPrimalRational(x));
+   ASSERT_TRUE(driver.fetchSlacksRational(slacks));
+   ASSERT_TRUE(driver.fetchDualRational(y));
+   ASSERT_TRUE(driver.fetchReducedCostsRational(d));
+   EXPECT_FALSE(driver.fetchFarkasRayRational(y));
+   // x + y = 0.7 and x - y = 1/3 at the optimum: x = 31/60, y = 11/60.
+   EXPECT_LE(absoluteValue(x[0] - Rational(31) / Rational(60)), Rational(1e-45));
+   EXPECT_LE(absoluteValue(x[1] - Rational(11) / Rational(60)), Rational(1e-45));
+   EXPECT_LE(absoluteValue(driver.objectiveValueRational() - Rational(541) / Rational(600)),
+             Rational(1e-45));
+
+   Rational maxViolation(1), sumViolation(1);
+   ASSERT_TRUE(driver.measureBoundViolationRational(maxViolation, sumViolation));
+   EXPECT_LE(maxViolation, Rational(1e-50));
+   ASSERT_TRUE(driver.measureRowViolationRational(maxViolation, sumViolation));
+   EXPECT_LE(maxViolation, Rational(1e-50));
+   // A maximization: the dual check uses the maximization's sign rule.
+   ASSERT_TRUE(driver.measureReducedCostViolationRational(maxViolation, sumViolation));
+   EXPECT_LE(maxViolation, Rational(1e-50));
+   ASSERT_TRUE(driver.measureDualViolationRational(maxViolation, sumViolation));
+   EXPECT_LE(maxViolation, Rational(1e-50));
+   EXPECT_LE(sumViolation, Rational(1e-50));
+
+   // The double queries convert the rational record once.
+   EXPECT_FALSE(driver.realSolutionKnown);
+   DenseVector<double> xReal(2);
+   ASSERT_TRUE(driver.fetchPrimal(xReal));
+   EXPECT_TRUE(driver.realSolutionKnown);
+   EXPECT_NEAR(xReal[0], 31.0 / 60.0, 1e-15);
+}
+
+TEST(ExactQueries, InfiniteObjectiveForUnboundedAndInfeasibleOutcomes)
+{
+   Tarven driver;
+   configureExact(driver, 1e-50);
+   loadLpText(driver, "unbounded", "Maximize\n obj: x\nSubject To\n c1: x - y <= 1/7\nEnd\n");
+   ASSERT_EQ(driver.solveProblem(), TvnSolver::UNBOUNDED);
+   EXPECT_EQ(driver.objectiveValueRational(), Rational(1e100));
+   loadLpText(driver, "infeasible", "Maximize\n obj: x\nSubject To\n c1: x <= -1/7\nEnd\n");
+   ASSERT_EQ(driver.solveProblem(), TvnSolver::INFEASIBLE);
+   EXPECT_EQ(driver.objectiveValueRational(), Rational(-1e100));
+}
+
+} // namespace
+} // namespace tarven

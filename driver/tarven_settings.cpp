@@ -406,6 +406,14 @@ bool Tarven::readSettingsFile(const char* fileName)
       }
       if(file.eof() && count == 0)
          break;
+      // A zero byte would cut the line short unseen; such a file is not text.
+      const std::streamsize stored = file.eof() ? count : count - 1;
+      if(static_cast<std::streamsize>(std::strlen(line)) != stored)
+      {
+         TVN_MSG_ERROR(messageStream << "Error reading settings file: line " << lineNumber << ".\n";);
+         accepted = false;
+         break;
+      }
       if(!applySettingsLine(line, lineNumber))
       {
          accepted = false;

@@ -376,6 +376,15 @@ TEST_F(SettingsTest, MissingTruncatedAndUnwritableFilesFail)
    EXPECT_EQ(err.str().rfind("Error reading settings file: line ", 0), 0u) << err.str();
    EXPECT_EQ(intValue(ITERLIMIT), -1);
 
+   // A zero byte inside a line is no text: the line is refused, not cut short.
+   const std::string zero = file("zero.set");
+   writeText(zero, std::string("int:displayfreq = 5\nint:verbosity = 4\0garbage\nint:pricer = 3\n", 61));
+   err.str("");
+   EXPECT_FALSE(driver->readSettingsFile(zero.c_str()));
+   EXPECT_EQ(err.str(), "Error reading settings file: line 2.\n");
+   EXPECT_EQ(intValue(DISPLAYFREQ), 5);
+   EXPECT_EQ(intValue(VERBOSITY), 3);
+
    EXPECT_FALSE(driver->writeSettingsFile((tempPath("no_dir") + "/x.set").c_str(), false));
    if(access("/dev/full", W_OK) == 0)
    {

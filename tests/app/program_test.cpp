@@ -103,6 +103,10 @@ TEST_F(ProgramTest, SolvesAnLPAndPrintsSummaryListingsAndCheck)
    EXPECT_TRUE(run.outHas("tables\t      4.000000000\n")) << run.out;
    EXPECT_TRUE(run.outHas("All other variables are zero (within 1.0e-16).\n")) << run.out;
    EXPECT_TRUE(run.outHas("\nDual multipliers (name, value):\n")) << run.out;
+   // Duals of the two tight rows: y_wood + y_sales = 3 and 2 y_wood - y_sales = 5.
+   EXPECT_TRUE(run.outHas("wood\t      2.666666667\n")) << run.out;
+   EXPECT_TRUE(run.outHas("sales\t      0.333333333\n")) << run.out;
+   EXPECT_FALSE(run.outHas("labour\t")) << run.out;
    EXPECT_TRUE(run.outHas("All other dual values are zero (within 1.0e-16).\n")) << run.out;
    EXPECT_TRUE(run.outHas("Primal solution feasible in original problem (max. violation = ")) << run.out;
    EXPECT_TRUE(run.outHas("Dual solution feasible in original problem (max. violation = ")) << run.out;

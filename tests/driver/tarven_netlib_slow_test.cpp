@@ -1,0 +1,122 @@
+// The driver with default settings on the real LPs of the shared test data:
+// every Netlib LP ends OPTIMAL at its reference objective (1e-6 relative),
+// with its solution within the feasibility and optimality tolerances on the
+// original LP, and every LP of the infeasible collection ends INFEASIBLE.
+// One test per file, so that ctest runs them side by side.
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cctype>
+#include <cmath>
+#include <dirent.h>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "driver/tarven.h"
+
+namespace tarven
+{
+namespace
+{
+
+struct NetlibFile
+{
+   std::string name;
+   std::string path;
+   bool infeasible;
+   double reference; ///< optimal objective; meaningful when feasible
+};
+
+void PrintTo(const NetlibFile& file, std::ostream* out)
+{
+   *out << file.path;
+}
+
+std::vector<NetlibFile> netlibFiles()
+{
+   std::vector<NetlibFile> files;
+   const std::string netlib = std::string(TARVEN_SHARED_DIR) + "/netlib/";
+   std::ifstream table(netlib + "optimal-values.tsv");
+   std::string line;
+   std::getline(table, line); // header
+   while(std::getline(table, line))
+   {
+      std::istringstream fields(line);
+      std::string name;
+      int rows, columns, nonzeros;
+      double objective;
+      if(fields >> name >> rows >> columns >> nonzeros >> objective)
+         files.push_back({name, netlib + name + ".mps.gz", false, objective});
+   }
+   const std::string infeasible = std::string(TARVEN_SHARED_DIR) + "/infeasible/";
+   std::vector<std::string> names;
+   if(DIR* folder = opendir(infeasible.c_str()))
+   {
+      while(dirent* entry = readdir(folder))
+      {
+         const std::string file = entry->d_name;
+         const std::string suffix = ".mps.gz";
+         if(file.size() > suffix.size() &&
+            file.compare(file.size() - suffix.size(), suffix.size(), suffix) == 0)
+            names.push_back(file.substr(0, file.size() - suffix.size()));
+      }
+      closedir(folder);
+   }
+   std::sort(names.begin(), names.end());
+   for(const std::string& name : names)
+      files.push_back({name, infeasible + name + ".mps.gz", true, 0.0});
+   return files;
+}
+
+class NetlibSolve : public ::testing::TestWithParam<NetlibFile>
+{
+};
+
+TEST_P(NetlibSolve, DefaultSettings)
+{
+   const NetlibFile& file = GetParam();
+   Tarven driver;
+   driver.changeIntParameter(VERBOSITY, 0);
+   ASSERT_TRUE(driver.loadProblemFile(file.path.c_str())) << file.path;
+   const int status = driver.solveProblem();
+   if(file.infeasible)
+   {
+      EXPECT_EQ(status, TvnSolver::INFEASIBLE) << file.name;
+      EXPECT_TRUE(driver.farkasRayAvailable()) << file.name;
+      return;
+   }
+   ASSERT_EQ(status, TvnSolver::OPTIMAL) << file.name;
+   const double objective = driver.objectiveValue();
+   const double relative =
+      std::fabs(objective - file.reference) / std::max(1.0, std::fabs(file.reference));
+   EXPECT_LE(relative, 1e-6) << file.name << ": objective " << objective << ", reference "
+                             << file.reference;
+
+   // The solution of the last run on the original LP, measured on that LP.
+   const double feastol = driver.realParameterValue(FEASTOL);
+   const double opttol = driver.realParameterValue(OPTTOL);
+   double maxViolation, sumViolation;
+   ASSERT_TRUE(driver.measureBoundViolation(maxViolation, sumViolation));
+   EXPECT_LE(maxViolation, feastol) << file.name << " bounds";
+   ASSERT_TRUE(driver.measureRowViolation(maxViolation, sumViolation));
+   EXPECT_LE(maxViolation, feastol) << file.name << " rows";
+   ASSERT_TRUE(driver.measureReducedCostViolation(maxViolation, sumViolation));
+   EXPECT_LE(maxViolation, opttol) << file.name << " reduced costs";
+   ASSERT_TRUE(driver.measureDualViolation(maxViolation, sumViolation));
+   EXPECT_LE(maxViolation, opttol) << file.name << " duals";
+}
+
+INSTANTIATE_TEST_SUITE_P(SharedLps, NetlibSolve, ::testing::ValuesIn(netlibFiles()),
+                         [](const ::testing::TestParamInfo<NetlibFile>& info) {
+                            std::string name = info.param.name;
+                            for(char& c : name)
+                               if(!std::isalnum(static_cast<unsigned char>(c)))
+                                  c = '_';
+                            return (info.param.infeasible ? "infeasible_" : "netlib_") + name;
+                         });
+
+} // namespace
+} // namespace tarven

@@ -163,6 +163,108 @@ inline bool identicalLps(const TvnLPBase<double>& a, const TvnLPBase<double>& b)
    return true;
 }
 
+/// The optimality conditions of vectors x, s = A x, y and d of an LP in the
+/// user's sense, each measured against the size of the terms it is made of,
+/// so that the measure does not depend on how the rows and columns are
+/// scaled (the solver's tolerances hold in the scaled LP's units):
+/// - primal: bounds within tol (1 + |bound|); row i within tol s_i with
+///   s_i = max(1, |side|, max_j |a_ij x_j|); s matching A x within tol s_i;
+/// - d_j = c_j - (A^T y)_j within tol t_j with t_j = max(1, |c_j|, max_i |a_ij y_i|);
+/// - dual feasibility, with sigma = +1 minimizing and -1 maximizing:
+///   sigma d_j < -tol t_j only at an upper bound, sigma d_j > tol t_j only at
+///   a lower bound; sigma y_i > tol only at lhs, sigma y_i < -tol only at rhs,
+///   y_i measured as y_i max_j |a_ij| / max(1, max_j |c_j| over row i);
+/// - complementary slackness as scale-free products: |d_j| times the
+///   distance of x_j from the bound d_j's sign binds, and |y_i| times the
+///   distance of A_i x from its side, each at most tol max(1, |c^T x|);
+/// - c^T x equal to `optimum` within tol relative when one is given.
+inline ::testing::AssertionResult optimalInOriginalUnits(const TvnLPBase<double>& lp,
+                                                         const DenseVectorView<double>& x,
+                                                         const DenseVectorView<double>& s,
+                                                         const DenseVectorView<double>& y,
+                                                         const DenseVectorView<double>& d,
+                                                         double tol, const double* optimum)
+{
+   std::ostringstream failure;
+   const int m = lp.rowCount(), n = lp.columnCount();
+   const double sigma = lp.sense() == SENSE_MINIMIZE ? 1.0 : -1.0;
+   const auto finite = [](double v) { return std::fabs(v) < infinity; };
+
+   double cx = 0.0;
+   for(int j = 0; j < n; ++j)
+      cx += lp.objective(j) * x[j];
+   const double gapScale = std::fmax(1.0, std::fabs(cx));
+
+   for(int j = 0; j < n; ++j)
+   {
+      const double l = lp.lowerBound(j), u = lp.upperBound(j);
+      if(finite(l) && x[j] < l - tol * (1.0 + std::fabs(l)))
+         failure << " x" << j << "=" << x[j] << " below lower " << l << ";";
+      if(finite(u) && x[j] > u + tol * (1.0 + std::fabs(u)))
+         failure << " x" << j << "=" << x[j] << " above upper " << u << ";";
+   }
+   for(int i = 0; i < m; ++i)
+   {
+      const SparseVector<double>& row = lp.rowVector(i);
+      double activity = 0.0, termScale = 1.0, columnMax = 0.0, costMax = 1.0;
+      for(int p = 0; p < row.size(); ++p)
+      {
+         const int j = row.index(p);
+         activity += row.value(p) * x[j];
+         termScale = std::fmax(termScale, std::fabs(row.value(p) * x[j]));
+         columnMax = std::fmax(columnMax, std::fabs(row.value(p)));
+         costMax = std::fmax(costMax, std::fabs(lp.objective(j)));
+      }
+      const double lhs = lp.leftSide(i), rhs = lp.rightSide(i);
+      const double rowScale = std::fmax(termScale, std::fmax(finite(lhs) ? std::fabs(lhs) : 0.0,
+                                                             finite(rhs) ? std::fabs(rhs) : 0.0));
+      if(finite(lhs) && activity < lhs - tol * rowScale)
+         failure << " row " << i << " activity " << activity << " below lhs " << lhs << ";";
+      if(finite(rhs) && activity > rhs + tol * rowScale)
+         failure << " row " << i << " activity " << activity << " above rhs " << rhs << ";";
+      if(std::fabs(activity - s[i]) > tol * rowScale)
+         failure << " slack " << i << "=" << s[i] << " but activity " << activity << ";";
+
+      const double yScaled = sigma * y[i] * columnMax / costMax;
+      if(yScaled > tol && !finite(lhs))
+         failure << " y" << i << "=" << y[i] << " needs a finite lhs;";
+      if(yScaled < -tol && !finite(rhs))
+         failure << " y" << i << "=" << y[i] << " needs a finite rhs;";
+      const double side = sigma * y[i] > 0.0 ? lhs : rhs;
+      if(finite(side) && std::fabs(y[i] * (activity - side)) > tol * gapScale)
+         failure << " y" << i << "=" << y[i] << " with row " << i << " at " << activity
+                 << " off its side " << side << ";";
+   }
+   for(int j = 0; j < n; ++j)
+   {
+      const SparseVector<double>& column = lp.columnVector(j);
+      double aty = 0.0, termScale = std::fmax(1.0, std::fabs(lp.objective(j)));
+      for(int p = 0; p < column.size(); ++p)
+      {
+         aty += column.value(p) * y[column.index(p)];
+         termScale = std::fmax(termScale, std::fabs(column.value(p) * y[column.index(p)]));
+      }
+      const double reduced = lp.objective(j) - aty;
+      if(std::fabs(reduced - d[j]) > tol * termScale)
+         failure << " d" << j << "=" << d[j] << " but c - A^T y = " << reduced << ";";
+      const double l = lp.lowerBound(j), u = lp.upperBound(j);
+      if(sigma * d[j] > tol * termScale && !finite(l))
+         failure << " d" << j << "=" << d[j] << " needs a finite lower bound;";
+      if(sigma * d[j] < -tol * termScale && !finite(u))
+         failure << " d" << j << "=" << d[j] << " needs a finite upper bound;";
+      const double bound = sigma * d[j] > 0.0 ? l : u;
+      if(finite(bound) && std::fabs(d[j] * (x[j] - bound)) > tol * gapScale)
+         failure << " d" << j << "=" << d[j] << " with x" << j << "=" << x[j]
+                 << " off its bound " << bound << ";";
+   }
+   if(optimum != nullptr
+      && std::fabs(cx - *optimum) > tol * std::fmax(1.0, std::fabs(*optimum)))
+      failure << " c^T x = " << cx << " but the optimum is " << *optimum << ";";
+   if(failure.str().empty())
+      return ::testing::AssertionSuccess();
+   return ::testing::AssertionFailure() << failure.str();
+}
+
 } // namespace scaletest
 } // namespace tarven
 

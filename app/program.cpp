@@ -442,23 +442,9 @@ int runWithDriver(Tarven& driver, NameTable& rowNames, NameTable& colNames, int 
    driver.solveProblem();
 
    if(options.printPrimal)
-   {
-      DenseVector<double> primal(driver.columnCount());
-      if(driver.fetchPrimal(primal))
-         printVector(primal, colNames, 'x', "\nPrimal solution (name, value):\n",
-                     "All other variables are zero (within ");
-      else
-         TVN_MSG_INFO1(messageStream << "No primal solution available.";);
-   }
+      printPrimalSolution(driver, colNames);
    if(options.printDual)
-   {
-      DenseVector<double> dual(driver.rowCount());
-      if(driver.fetchDual(dual))
-         printVector(dual, rowNames, 'r', "\nDual multipliers (name, value):\n",
-                     "All other dual values are zero (within ");
-      else
-         TVN_MSG_INFO1(messageStream << "No dual solution available.";);
-   }
+      printDualSolution(driver, rowNames);
    if(options.checkSolution)
       checkSolution(driver);
    if(options.printStatistics)

@@ -42,6 +42,9 @@ void TvnEquiliSC::scaleProblem(TvnLPBase<double>& lp)
 {
    TVN_MSG(LEVEL_NORMAL, messageStream << "Equilibrium scaling LP" << std::endl;);
 
+   // The factors are derived from a read-only view; only applyFactors writes
+   // the LP, through its in-place value accessors.
+   const TvnLPBase<double>& view = lp;
    resetFactors(lp);
    const double colRatio = worstColumnRatio(lp);
    const double rowRatio = worstRowRatio(lp);
@@ -49,15 +52,15 @@ void TvnEquiliSC::scaleProblem(TvnLPBase<double>& lp)
 
    if(colRatio < rowRatio)
    {
-      deriveSideFactors(lp.columnSet(), rowFactors, columnFactors);
+      deriveSideFactors(view.columnSet(), rowFactors, columnFactors);
       if(bothSides)
-         deriveSideFactors(lp.rowSet(), columnFactors, rowFactors);
+         deriveSideFactors(view.rowSet(), columnFactors, rowFactors);
    }
    else
    {
-      deriveSideFactors(lp.rowSet(), columnFactors, rowFactors);
+      deriveSideFactors(view.rowSet(), columnFactors, rowFactors);
       if(bothSides)
-         deriveSideFactors(lp.columnSet(), rowFactors, columnFactors);
+         deriveSideFactors(view.columnSet(), rowFactors, columnFactors);
    }
 
    applyFactors(lp);

@@ -51,6 +51,9 @@ void TvnGeometSC::scaleProblem(TvnLPBase<double>& lp)
 {
    TVN_MSG(LEVEL_NORMAL, messageStream << "Geometric scaling LP" << std::endl;);
 
+   // The factors are derived from a read-only view; only applyFactors writes
+   // the LP, through its in-place value accessors.
+   const TvnLPBase<double>& view = lp;
    resetFactors(lp);
    const double colRatio = worstColumnRatio(lp);
    const double rowRatio = worstRowRatio(lp);
@@ -65,13 +68,13 @@ void TvnGeometSC::scaleProblem(TvnLPBase<double>& lp)
       double second = 0.0;
       if(columnsLead)
       {
-         first = deriveSideFactors(lp.columnSet(), rowFactors, columnFactors);
-         second = deriveSideFactors(lp.rowSet(), columnFactors, rowFactors);
+         first = deriveSideFactors(view.columnSet(), rowFactors, columnFactors);
+         second = deriveSideFactors(view.rowSet(), columnFactors, rowFactors);
       }
       else
       {
-         first = deriveSideFactors(lp.rowSet(), columnFactors, rowFactors);
-         second = deriveSideFactors(lp.columnSet(), rowFactors, columnFactors);
+         first = deriveSideFactors(view.rowSet(), columnFactors, rowFactors);
+         second = deriveSideFactors(view.columnSet(), rowFactors, columnFactors);
       }
       TVN_MSG(LEVEL_FULL, messageStream << "Geometric scaling round " << round
                                         << " col-ratio= " << (columnsLead ? first : second)

@@ -550,6 +550,11 @@ public:
    };
    /// The entries moved by the last lifting, in the order of the moves.
    std::vector<LiftedEntry> liftedEntries;
+   /// The column of the first slack of the equality form (set by it).
+   int firstSlackColumn = 0;
+   /// In the stored basis, a row with a slack column whose own logical is
+   /// basic while the slack is not trades places with its slack.
+   void preferSlacksInBasis();
 
 private:
    // The strategy member that a parameter value selects (tarven.cpp); null

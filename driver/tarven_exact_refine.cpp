@@ -26,6 +26,31 @@ void writeScale(const char* label, const Rational& value)
 
 } // namespace
 
+/// Row i with slack column s_i: in the equality form a_i.x + s_i = 0 the
+/// row's logical and s_i have the same basis column (the unit vector of
+/// row i), so a basis may hold either. With the logical basic and s_i
+/// nonbasic, the dual value y_i is free in the refinement, and a y_i left
+/// from an earlier basis would survive to the user's LP next to a row that
+/// the basis calls basic. With s_i basic instead (the same basis matrix),
+/// the dual check of s_i drives y_i to the basic value 0.
+void Tarven::preferSlacksInBasis()
+{
+   if(!basisKnown)
+      return;
+   for(int k = 0; k < slackColumns.num(); ++k)
+   {
+      const int column = firstSlackColumn + k;
+      const int row = slackColumns.vector(k).index(0);
+      if(column >= storedColStatus.size() || row >= storedRowStatus.size())
+         continue;
+      if(storedRowStatus[row] == BASIC && storedColStatus[column] != BASIC)
+      {
+         storedRowStatus[row] = FIXED;
+         storedColStatus[column] = BASIC;
+      }
+   }
+}
+
 /// x, s := the primal values and A x; y, d := the dual values and c - A^T y;
 /// both objective values := c.x. The LP is the equality form: a
 /// minimization whose stored objective is -c.
@@ -120,6 +145,7 @@ void Tarven::refineSolution(SolutionRecord<Rational>& solution, bool acceptUnbou
       recomputeRefinedSolution(solution);
       solution.validParts |= RationalRecord::PRIMAL_VALID | RationalRecord::DUAL_VALID;
       basisKnown = true;
+      preferSlacksInBasis();
       break;
    case TvnSolver::UNBOUNDED:
       TVN_MSG_INFO1(messageStream << "Floating-point unbounded.\n";);
@@ -300,6 +326,11 @@ void Tarven::refineSolution(SolutionRecord<Rational>& solution, bool acceptUnbou
       {
          TVN_MSG_INFO1(messageStream << "Floating-point optimal.\n";);
          statistics.rationalClock->startTiming();
+         // The solve exported its final basis; a failed attempt before it
+         // may have cleared the flag, and without it every later
+         // correction would be solved from scratch.
+         basisKnown = true;
+         preferSlacksInBasis();
          int adjusted = 0;
          for(int j = cols - 1; j >= 0; --j)
          {

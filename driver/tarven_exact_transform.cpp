@@ -55,6 +55,7 @@ void Tarven::transformToEqualityForm()
    }
 
    slackColumns.clearAll();
+   firstSlackColumn = rlp.columnCount();
    for(int i = 0; i < rlp.rowCount(); ++i)
    {
       const Rational lhs = rlp.leftSide(i);

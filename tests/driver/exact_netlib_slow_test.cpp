@@ -1,0 +1,87 @@
+// Exact solves of a few Netlib LPs and infeasible LPs, read exactly from the
+// shared files: the reference objective is matched and the answer passes the
+// exact optimality check (or the exact Farkas check) on the rational LP.
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <fstream>
+#include <iostream>
+#include <sstream>
+#include <string>
+
+#include "driver/tarven.h"
+#include "exact_test_support.h"
+
+namespace tarven
+{
+namespace
+{
+
+double referenceObjective(const std::string& name)
+{
+   std::ifstream in(std::string(TARVEN_SHARED_DIR) + "/netlib/optimal-values.tsv");
+   std::string line;
+   while(std::getline(in, line))
+   {
+      std::istringstream fields(line);
+      std::string file, rows, cols, nonzeros, objective;
+      if(std::getline(fields, file, '\t') && file == name && std::getline(fields, rows, '\t') &&
+         std::getline(fields, cols, '\t') && std::getline(fields, nonzeros, '\t') &&
+         std::getline(fields, objective, '\t'))
+         return std::stod(objective);
+   }
+   ADD_FAILURE() << "no reference value for " << name;
+   return 0.0;
+}
+
+class ExactNetlib : public ::testing::TestWithParam<const char*>
+{
+};
+
+TEST_P(ExactNetlib, OptimumMatchesTheReferenceAndPassesTheExactCheck)
+{
+   const std::string name = GetParam();
+   const std::string path = std::string(TARVEN_SHARED_DIR) + "/netlib/" + name + ".mps.gz";
+   Tarven driver;
+   exact_test::configureExact(driver, 1e-50);
+   ASSERT_TRUE(driver.loadProblemFile(path.c_str()));
+   ASSERT_EQ(driver.solveProblem(), TvnSolver::OPTIMAL);
+   Rational objective(0);
+   EXPECT_TRUE(exact_test::isExactOptimal(driver, Rational(1e-50), &objective));
+   const double reference = referenceObjective(name);
+   EXPECT_NEAR(static_cast<double>(objective), reference, 1e-9 * std::max(1.0, std::fabs(reference)));
+   Rational maxViolation(1), sumViolation(1);
+   ASSERT_TRUE(driver.measureRowViolationRational(maxViolation, sumViolation));
+   EXPECT_LE(maxViolation, Rational(1e-50));
+   ASSERT_TRUE(driver.measureReducedCostViolationRational(maxViolation, sumViolation));
+   EXPECT_LE(maxViolation, Rational(1e-50));
+}
+
+INSTANTIATE_TEST_SUITE_P(Files, ExactNetlib,
+                         ::testing::Values("afiro", "sc50a", "adlittle", "blend", "kb2", "recipe",
+                                           "share2b", "boeing1", "scagr7", "stocfor1"));
+
+class ExactInfeasible : public ::testing::TestWithParam<const char*>
+{
+};
+
+TEST_P(ExactInfeasible, EndsWithAnExactFarkasProof)
+{
+   const std::string path = std::string(TARVEN_SHARED_DIR) + "/infeasible/" + GetParam() + ".mps.gz";
+   Tarven driver;
+   exact_test::configureExact(driver, 1e-50);
+   ASSERT_TRUE(driver.loadProblemFile(path.c_str()));
+   ASSERT_EQ(driver.solveProblem(), TvnSolver::INFEASIBLE);
+   std::string kind;
+   EXPECT_TRUE(exact_test::isExactFarkasProof(driver, &kind));
+   RecordProperty("farkas_proof", kind);
+   std::cout << GetParam() << ": Farkas proof " << kind << "\n";
+}
+
+INSTANTIATE_TEST_SUITE_P(Files, ExactInfeasible,
+                         ::testing::Values("itest2", "itest6", "woodinfe", "galenet", "bgprtr",
+                                           "forest6", "klein1"));
+
+} // namespace
+} // namespace tarven

@@ -7,7 +7,8 @@
 
 #include <gmp.h>
 
-#include <regex>
+#include <cstdlib>
+#include <vector>
 #include <sstream>
 #include <string>
 
@@ -21,6 +22,40 @@ namespace
 {
 
 using namespace driver_test;
+
+std::vector<std::string> splitLines(const std::string& text)
+{
+   std::vector<std::string> lines;
+   std::istringstream in(text);
+   std::string line;
+   while(std::getline(in, line))
+      lines.push_back(line);
+   return lines;
+}
+
+/// The text after `prefix` when `line` starts with it, else "?".
+std::string after(const std::string& line, const std::string& prefix)
+{
+   return line.rfind(prefix, 0) == 0 ? line.substr(prefix.size()) : "?";
+}
+
+/// A number in fixed notation with exactly two decimals.
+bool isFixedTwo(const std::string& text)
+{
+   const std::size_t dot = text.find('.');
+   return dot != std::string::npos && dot > 0 && text.size() == dot + 3 &&
+          text.find_first_not_of("0123456789.") == std::string::npos;
+}
+
+/// A complete double text ("1e-07", "0", "2.5").
+bool isNumber(const std::string& text)
+{
+   if(text.empty())
+      return false;
+   char* end = nullptr;
+   std::strtod(text.c_str(), &end);
+   return *end == '\0';
+}
 
 TEST(TarvenReport, EveryStatusText)
 {
@@ -82,14 +117,12 @@ TEST(TarvenReport, SummaryLinesAndFormats)
    ASSERT_EQ(driver.solveProblem(), TvnSolver::OPTIMAL);
    std::ostringstream out;
    driver.reportSummary(out);
-   const std::string text = out.str();
-   const std::regex pattern("Tarven status       : problem is solved \\[optimal\\]\n"
-                            "Solving time \\(sec\\)  : [0-9]+\\.[0-9]{2}\n"
-                            "Iterations          : ([0-9]+)\n"
-                            "Objective value     : 3\\.80000000e\\+01\n");
-   std::smatch match;
-   ASSERT_TRUE(std::regex_match(text, match, pattern)) << text;
-   EXPECT_EQ(std::stoi(match[1]), driver.iterationCount());
+   const std::vector<std::string> lines = splitLines(out.str());
+   ASSERT_EQ(lines.size(), 4u) << out.str();
+   EXPECT_EQ(lines[0], "Tarven status       : problem is solved [optimal]");
+   EXPECT_TRUE(isFixedTwo(after(lines[1], "Solving time (sec)  : "))) << lines[1];
+   EXPECT_EQ(lines[2], "Iterations          : " + std::to_string(driver.iterationCount()));
+   EXPECT_EQ(lines[3], "Objective value     : 3.80000000e+01");
    // The stream is left in fixed notation with precision 8.
    out.str("");
    out << 1.5;
@@ -149,23 +182,22 @@ TEST(TarvenReport, SolutionQualityLines)
       ASSERT_EQ(driver.solveProblem(), TvnSolver::OPTIMAL);
       std::ostringstream out;
       driver.reportSolutionQuality(out);
-      const std::string header = checkMode == CHECKMODE_RATIONAL ? "Violation \\(rational\\): \n"
-                                                                 : "Violations \\(real\\)   : \n";
-      const std::string number = "[-+0-9.e]+";
-      const std::regex pattern("Solution \\(real\\)     : \n"
-                               "  Value             : " +
-                               number + "\n" + header +
-                               "  Max/sum bound     : " + number + " / " + number +
-                               "\n"
-                               "  Max/sum row       : " +
-                               number + " / " + number +
-                               "\n"
-                               "  Max/sum redcost   : " +
-                               number + " / " + number +
-                               "\n"
-                               "  Max/sum dual      : " +
-                               number + " / " + number + "\n");
-      EXPECT_TRUE(std::regex_match(out.str(), pattern)) << out.str();
+      const std::vector<std::string> lines = splitLines(out.str());
+      ASSERT_EQ(lines.size(), 7u) << out.str();
+      EXPECT_EQ(lines[0], "Solution (real)     : ");
+      EXPECT_TRUE(isNumber(after(lines[1], "  Value             : "))) << lines[1];
+      EXPECT_EQ(lines[2], checkMode == CHECKMODE_RATIONAL ? "Violation (rational): "
+                                                          : "Violations (real)   : ");
+      const char* labels[] = {"  Max/sum bound     : ", "  Max/sum row       : ",
+                              "  Max/sum redcost   : ", "  Max/sum dual      : "};
+      for(int k = 0; k < 4; ++k)
+      {
+         const std::string pair = after(lines[static_cast<std::size_t>(3 + k)], labels[k]);
+         const std::size_t slash = pair.find(" / ");
+         ASSERT_NE(slash, std::string::npos) << lines[static_cast<std::size_t>(3 + k)];
+         EXPECT_TRUE(isNumber(pair.substr(0, slash))) << pair;
+         EXPECT_TRUE(isNumber(pair.substr(slash + 3))) << pair;
+      }
 
       double maxViolation, sumViolation;
       ASSERT_TRUE(driver.measureRowViolation(maxViolation, sumViolation));
@@ -185,21 +217,24 @@ TEST(TarvenReport, StatisticsTextLayout)
    driver.changeIntParameter(VERBOSITY, 0);
    loadLp(driver, "transport_text", transportLp());
    ASSERT_EQ(driver.solveProblem(), TvnSolver::OPTIMAL);
-   const std::string text = driver.statisticsText();
-   const std::regex pattern("Factorizations     :  *[0-9]+\n"
-                            "  Time spent       :  *[0-9]+\\.[0-9]{2}\n"
-                            "Solves             :  *[0-9]+\n"
-                            "  Time spent       :  *[0-9]+\\.[0-9]{2}\n"
-                            "Solution time      :  *[0-9]+\\.[0-9]{2}\n"
-                            "Iterations         :  *([0-9]+)\n");
-   std::smatch match;
-   ASSERT_TRUE(std::regex_match(text, match, pattern)) << text;
-   EXPECT_EQ(std::stoi(match[1]), driver.iterationCount());
-   // Every number is right-aligned in ten places.
-   std::istringstream lines(text);
-   std::string line;
-   while(std::getline(lines, line))
-      EXPECT_EQ(line.size(), 21u + 10u) << line;
+   const std::vector<std::string> lines = splitLines(driver.statisticsText());
+   const char* labels[] = {"Factorizations     : ", "  Time spent       : ",
+                           "Solves             : ", "  Time spent       : ",
+                           "Solution time      : ", "Iterations         : "};
+   ASSERT_EQ(lines.size(), 6u);
+   for(int k = 0; k < 6; ++k)
+   {
+      const std::string& line = lines[static_cast<std::size_t>(k)];
+      const std::string field = after(line, labels[k]);
+      // Every number is right-aligned in ten places.
+      ASSERT_EQ(field.size(), 10u) << line;
+      const std::string number = field.substr(field.find_first_not_of(' '));
+      if(k == 1 || k == 3 || k == 4)
+         EXPECT_TRUE(isFixedTwo(number)) << line;
+      else
+         EXPECT_EQ(number.find_first_not_of("0123456789"), std::string::npos) << line;
+   }
+   EXPECT_EQ(std::stoi(after(lines[5], labels[5])), driver.iterationCount());
 }
 
 TEST(TarvenReport, ActiveStrategyNames)

@@ -132,6 +132,11 @@ struct PathRun
    Variant variant;
 };
 
+void PrintTo(const PathRun& run, std::ostream* out)
+{
+   *out << run.file.name << " " << variantName(run.variant);
+}
+
 std::vector<PathRun> runs()
 {
    std::vector<PathRun> list;

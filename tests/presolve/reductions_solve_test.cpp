@@ -105,6 +105,11 @@ const std::vector<ReductionCase> reductionCases = {
     {{4, {{0, 2}}, inf}, {3, {{1, 3}}, 27}}},
 };
 
+void PrintTo(const ReductionCase& c, std::ostream* out)
+{
+   *out << c.name;
+}
+
 solvetest::LpCase asLpCase(const ReductionCase& c, bool maximize)
 {
    solvetest::LpCase lpCase{c.name, SENSE_MINIMIZE, c.columns, c.rows, TvnSolver::OPTIMAL, 0.0};
@@ -217,6 +222,11 @@ const std::vector<DecidedCase> decidedCases = {
    // Nothing but a column that improves without bound: feasible and unbounded.
    {"UnboundedEmptyColumn", SIMPLIFY_UNBOUNDED, TvnSolver::UNBOUNDED, {{0, inf, -1}, {1, 2, 1}}, {}},
 };
+
+void PrintTo(const DecidedCase& c, std::ostream* out)
+{
+   *out << c.name;
+}
 
 class DecidedByPresolve : public ::testing::TestWithParam<DecidedCase>
 {

@@ -64,6 +64,9 @@ public:
    virtual int restoredRowStatus(int i) const = 0;
    virtual int restoredColStatus(int j) const = 0;
    virtual void copyRestoredBasis(int rowStatus[], int colStatus[]) const = 0;
+   /// The objective constant of the removed columns, in the user's sense.
+   /// The reduced LP's objective is its own offset plus this value: callers
+   /// add it to the LP's offset, never replace that offset with it.
    virtual double objectiveOffset() const;
    virtual void addToObjectiveOffset(double value);
    virtual bool checkConsistency() const;

@@ -173,5 +173,29 @@ TEST(PostSteps, DuplicatesRestoreAsTheirOriginalsAfterTheOriginalsAreGone)
    }
 }
 
+TEST(PostSteps, PerEntryArraysShorterThanTheRowOrClassAreRefused)
+{
+   TvnLPBase<double> lp;
+   buildSmallLp(lp);
+   GrowArray<bool> oneFlag(1), twoFlags(2);
+   GrowArray<double> oneBound(1), twoBounds(2);
+   oneFlag[0] = twoFlags[0] = twoFlags[1] = true;
+   oneBound[0] = twoBounds[0] = twoBounds[1] = 0.0;
+   EXPECT_THROW(TvnMainSM::ForceConstraintPS(lp, 0, true, oneFlag, twoBounds, twoBounds),
+                TvnInterfaceException);
+   EXPECT_THROW(TvnMainSM::ForceConstraintPS(lp, 0, true, twoFlags, oneBound, twoBounds),
+                TvnInterfaceException);
+
+   GrowArray<int> rows(2);
+   rows[0] = 0;
+   rows[1] = 1;
+   GrowArray<double> scale(2);
+   scale[0] = 1.0;
+   scale[1] = 2.0;
+   EXPECT_THROW(TvnMainSM::DuplicateRowsPS(lp, 0, -1, 1, rows, scale, GrowArray<int>(0), oneFlag,
+                                           false, false, true),
+                TvnInterfaceException);
+}
+
 } // namespace
 } // namespace tarven

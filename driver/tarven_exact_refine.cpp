@@ -19,6 +19,22 @@ void writeApproximate(const char* label, const Rational& value)
    TVN_MSG_INFO1(messageStream << label << formatRational(value, true) << "\n";);
 }
 
+/// y_i := 0 for every row whose stored status is BASIC. The rows are
+/// equations, so their dual values are free in the refinement, and a value
+/// left from an earlier basis would never be corrected (a basic row has dual
+/// 0 in every correction solve). Setting it to the basic value lets the next
+/// correction repair the reduced costs it affects, so the final duals fit
+/// the final basis.
+void alignRowDuals(const GrowArray<VarStatus>& rowStatus, DenseVector<Rational>& dual)
+{
+   const int rows = rowStatus.size() < dual.dim() ? rowStatus.size() : dual.dim();
+   for(int i = 0; i < rows; ++i)
+   {
+      if(rowStatus[i] == BASIC && dual[i] != 0)
+         dual[i] = 0;
+   }
+}
+
 void writeScale(const char* label, const Rational& value)
 {
    TVN_MSG_INFO2(messageStream << label << formatRational(value, true) << ".\n";);
@@ -142,10 +158,11 @@ void Tarven::refineSolution(SolutionRecord<Rational>& solution, bool acceptUnbou
          solution.primalValues[j] = primalReal[j];
       for(int i = 0; i < rows; ++i)
          solution.dualValues[i] = dualReal[i];
-      recomputeRefinedSolution(solution);
-      solution.validParts |= RationalRecord::PRIMAL_VALID | RationalRecord::DUAL_VALID;
       basisKnown = true;
       preferSlacksInBasis();
+      alignRowDuals(storedRowStatus, solution.dualValues);
+      recomputeRefinedSolution(solution);
+      solution.validParts |= RationalRecord::PRIMAL_VALID | RationalRecord::DUAL_VALID;
       break;
    case TvnSolver::UNBOUNDED:
       TVN_MSG_INFO1(messageStream << "Floating-point unbounded.\n";);
@@ -366,6 +383,7 @@ void Tarven::refineSolution(SolutionRecord<Rational>& solution, bool acceptUnbou
             if(dualReal[i] != 0)
                solution.dualValues[i] += Rational(dualReal[i]) / dualScale;
          }
+         alignRowDuals(storedRowStatus, solution.dualValues);
          recomputeRefinedSolution(solution);
          if(adjusted > 0)
             TVN_MSG_INFO2(messageStream << "Adjusted " << adjusted << " nonbasic variables to bounds.\n";);

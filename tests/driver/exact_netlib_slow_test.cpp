@@ -56,11 +56,15 @@ TEST_P(ExactNetlib, OptimumMatchesTheReferenceAndPassesTheExactCheck)
    EXPECT_LE(maxViolation, Rational(1e-50));
    ASSERT_TRUE(driver.measureReducedCostViolationRational(maxViolation, sumViolation));
    EXPECT_LE(maxViolation, Rational(1e-50));
+   // The statuses of the final basis fit the exact duals of the rows.
+   ASSERT_TRUE(driver.measureDualViolationRational(maxViolation, sumViolation));
+   EXPECT_LE(maxViolation, Rational(1e-50));
 }
 
 INSTANTIATE_TEST_SUITE_P(Files, ExactNetlib,
                          ::testing::Values("afiro", "sc50a", "adlittle", "blend", "kb2", "recipe",
-                                           "share2b", "boeing1", "scagr7", "stocfor1"));
+                                           "share2b", "boeing1", "scagr7", "stocfor1", "scsd6",
+                                           "etamacro"));
 
 class ExactInfeasible : public ::testing::TestWithParam<const char*>
 {

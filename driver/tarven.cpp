@@ -139,6 +139,10 @@ Tarven& Tarven::operator=(const Tarven& other)
    // Re-attach this driver's own objects without ownership, so that the
    // setters and the statistics act on what the solver really uses. The
    // copy of the factorization is dropped; the next solve factorizes anew.
+   // The owned copy is released first: attaching resets the factorization,
+   // which may fail for want of memory, and the ownership flag must not
+   // survive that on this driver's own member.
+   simplexSolver.loadLinearSolver(nullptr, false);
    simplexSolver.loadLinearSolver(&luSolver, false);
    if(TvnPricer* pricer = pricerForValue(intParameterValue(PRICER)))
       simplexSolver.loadPricer(pricer, false);

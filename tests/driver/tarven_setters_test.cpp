@@ -13,6 +13,9 @@
 #include "driver/parameters.h"
 #include "driver/solve_statistics.h"
 #include "driver/tarven.h"
+#include "driver_test_support.h"
+#include "foundation/alloc.h"
+#include "foundation/exceptions.h"
 #include "foundation/messages.h"
 #include "foundation/timer.h"
 
@@ -588,6 +591,60 @@ TEST_F(TarvenSettersTest, SolutionRecordsAreCopiedOnlyWhenKnown)
    EXPECT_TRUE(known.realSolution.hasPrimal());
    EXPECT_EQ(known.realSolution.primalValues[0], 1.5);
    EXPECT_EQ(known.lastStatus, TvnSolver::OPTIMAL);
+}
+
+} // namespace
+
+namespace
+{
+
+// An allocation that fails anywhere in construction or copying propagates as
+// TvnMemoryException after what was built is destroyed again (the sanitizer
+// build reports any leak).
+TEST_F(TarvenSettersTest, AllocationFailuresDuringConstructionAndCopyPropagate)
+{
+   driver_test::MessageCapture capture; // the allocator's error lines
+   int failures = 0;
+   for(long long k = 0;; ++k)
+   {
+      setAllocationFailureCountdown(k);
+      try
+      {
+         Tarven driver;
+         setAllocationFailureCountdown(-1);
+         break;
+      }
+      catch(const TvnMemoryException&)
+      {
+         ++failures;
+      }
+      setAllocationFailureCountdown(-1);
+   }
+   EXPECT_GT(failures, 0);
+
+   Tarven source;
+   buildSmallLp(source);
+   ASSERT_TRUE(source.changeIntParameter(SYNCMODE, SYNCMODE_AUTO));
+   source.realProblem = new TvnLPBase<double>(source.simplexSolver);
+   source.realProblemInSolver = false;
+   failures = 0;
+   for(long long k = 0;; ++k)
+   {
+      setAllocationFailureCountdown(k);
+      try
+      {
+         Tarven copy(source);
+         setAllocationFailureCountdown(-1);
+         EXPECT_EQ(copy.rowCount(), 2);
+         break;
+      }
+      catch(const TvnMemoryException&)
+      {
+         ++failures;
+      }
+      setAllocationFailureCountdown(-1);
+   }
+   EXPECT_GT(failures, 0);
 }
 
 } // namespace

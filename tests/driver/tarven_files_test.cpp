@@ -5,6 +5,9 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/resource.h>
+
+#include <csignal>
 #include <cstdio>
 #include <string>
 #include <vector>
@@ -109,6 +112,67 @@ TEST(TarvenFiles, WritersRefuseFilesTheyCannotWrite)
    const std::string writtenPath = tempPath("rational_written.lp");
    EXPECT_TRUE(inSolver.saveProblemFileRational(writtenPath.c_str()));
    EXPECT_NE(readFile(writtenPath).find("3 x0 + 5 x1"), std::string::npos) << readFile(writtenPath);
+}
+
+/// Limits the size of files this process writes while alive (writes past the
+/// limit fail instead of raising SIGXFSZ), so that a write stops part-way.
+class FileSizeLimit
+{
+public:
+   explicit FileSizeLimit(rlim_t bytes)
+   {
+      getrlimit(RLIMIT_FSIZE, &saved);
+      previousHandler = std::signal(SIGXFSZ, SIG_IGN);
+      rlimit limited = saved;
+      limited.rlim_cur = bytes;
+      active = setrlimit(RLIMIT_FSIZE, &limited) == 0;
+   }
+   ~FileSizeLimit()
+   {
+      setrlimit(RLIMIT_FSIZE, &saved);
+      std::signal(SIGXFSZ, previousHandler);
+   }
+   FileSizeLimit(const FileSizeLimit&) = delete;
+   FileSizeLimit& operator=(const FileSizeLimit&) = delete;
+   bool active = false;
+
+private:
+   rlimit saved;
+   void (*previousHandler)(int);
+};
+
+// A write that stops part-way (here: past the file size limit) answers false
+// and leaves no half-written file.
+TEST(TarvenFiles, WriteStoppedPartWayLeavesNoFile)
+{
+   Tarven driver;
+   quiet(driver);
+   loadLp(driver, "transport_partial", transportLp());
+   ASSERT_EQ(driver.solveProblem(), TvnSolver::OPTIMAL);
+   const std::string lpPath = tempPath("partial.lp");
+   const std::string basisPath = tempPath("partial.bas");
+   std::remove(lpPath.c_str());
+   std::remove(basisPath.c_str());
+   bool limited = false;
+   bool lpWritten = true;
+   bool basisWritten = true;
+   {
+      FileSizeLimit limit(64);
+      limited = limit.active;
+      lpWritten = driver.saveProblemFile(lpPath.c_str());
+      basisWritten = driver.saveBasisFile(basisPath.c_str());
+   }
+   if(!limited)
+      GTEST_SKIP() << "the file size limit cannot be set here";
+   EXPECT_FALSE(lpWritten);
+   EXPECT_FALSE(basisWritten);
+   EXPECT_FALSE(fileExists(lpPath));
+   EXPECT_FALSE(fileExists(basisPath));
+   // Without the limit both are written whole.
+   EXPECT_TRUE(driver.saveProblemFile(lpPath.c_str()));
+   EXPECT_TRUE(driver.saveBasisFile(basisPath.c_str()));
+   EXPECT_GT(readFile(lpPath).size(), 64u);
+   EXPECT_EQ(readFile(basisPath).substr(readFile(basisPath).size() - 7), "ENDATA\n");
 }
 
 // While the solver holds the LP the solver writes the basis; the file read

@@ -438,7 +438,9 @@ void Tarven::runRealSimplex()
 
 void Tarven::captureRealSolution()
 {
-   const bool held = realProblemInSolver;
+   // A run that ended in an exception leaves vectors of an interrupted
+   // solve: none of them is captured.
+   const bool held = realProblemInSolver && lastStatus != TvnSolver::ERROR;
    const double tolerance = 10.0 * realParameterValue(EPSILON_ZERO);
    const TvnBasis::BasisStatus basisStatus = simplexSolver.basisStatus;
    const bool unshifted = simplexSolver.shift() < tolerance;

@@ -13,6 +13,8 @@
 #include "driver/solve_statistics.h"
 #include "driver/tarven.h"
 #include "driver_test_support.h"
+#include "foundation/exceptions.h"
+#include "simplex/ratiotesters/default_rt.h"
 
 namespace tarven
 {
@@ -456,6 +458,55 @@ TEST(TarvenSolve, SolverExceptionBecomesError)
    EXPECT_NE(capture.str().find("> while solving real LP.\n"), std::string::npos);
    EXPECT_FALSE(driver.primalAvailable());
    EXPECT_FALSE(driver.basisAvailable());
+}
+
+/// The textbook ratio test that fails after a few steps, as a numerical
+/// breakdown in the middle of a run would.
+class FailingTester : public TvnDefaultRT
+{
+public:
+   int pickLeaving(double& val, double enterTest) override
+   {
+      failSoon();
+      return TvnDefaultRT::pickLeaving(val, enterTest);
+   }
+   VectorId pickEntering(double& val, int leavePosition) override
+   {
+      failSoon();
+      return TvnDefaultRT::pickEntering(val, leavePosition);
+   }
+   int calls = 0;
+
+private:
+   void failSoon()
+   {
+      if(++calls > 3)
+         throw TvnException("breakdown for the test");
+   }
+};
+
+// A run that breaks down part-way is an ERROR with nothing captured: no
+// vectors of the interrupted run, no basis, objective 0.
+TEST(TarvenSolve, BreakdownInTheMiddleOfARunCapturesNothing)
+{
+   Tarven driver;
+   driver.changeIntParameter(VERBOSITY, 0);
+   driver.changeIntParameter(SIMPLIFIER, SIMPLIFIER_OFF);
+   driver.changeIntParameter(SCALER, SCALER_OFF);
+   loadLp(driver, "transport_breakdown", transportLp());
+   FailingTester failing;
+   driver.simplexSolver.loadRatioTester(&failing, false);
+   MessageCapture capture;
+   EXPECT_EQ(driver.solveProblem(), TvnSolver::ERROR);
+   EXPECT_GT(failing.calls, 3);
+   EXPECT_NE(capture.str().find("Caught exception <breakdown for the test> while solving real LP.\n"),
+             std::string::npos)
+      << capture.str();
+   EXPECT_FALSE(driver.primalAvailable());
+   EXPECT_FALSE(driver.dualAvailable());
+   EXPECT_FALSE(driver.basisAvailable());
+   EXPECT_EQ(driver.objectiveValue(), 0.0);
+   driver.simplexSolver.loadRatioTester(&driver.fastTester, false);
 }
 
 // The summary follows every solve at verbosity 3 on the level-3 stream.

@@ -64,8 +64,9 @@ const char* buildRevisionHash();
 ///
 /// The operations are spread over files by concern: construction and copies
 /// (tarven.cpp), parameter setters (tarven_setters.cpp), settings files
-/// (tarven_settings.cpp), LP access and changes (tarven_lp.cpp), LP
-/// synchronization and file loading (tarven_sync.cpp), basis access
+/// (tarven_settings.cpp), LP access and changes (tarven_lp.cpp, with the
+/// basis repair in tarven_lp_workers.cpp), LP synchronization and file
+/// loading (tarven_sync.cpp), basis access
 /// (tarven_basis.cpp), the floating-point solve (tarven_solve.cpp), result
 /// queries (tarven_results.cpp), reports (tarven_report.cpp), driver files
 /// (tarven_files.cpp) and the exact solve (tarven_exact*.cpp).
@@ -571,9 +572,9 @@ private:
    void applyTimerType(int value);
 
    // ---------------------------------------------------------------------
-   // Workers of the floating-point LP changes (tarven_lp.cpp): each applies
-   // its change to realProblem and repairs the stored basis; the rational
-   // changes under SYNCMODE_AUTO call them too.
+   // Workers of the floating-point LP changes (tarven_lp_workers.cpp):
+   // each applies its change to realProblem and repairs the stored basis;
+   // the rational changes under SYNCMODE_AUTO call them too.
    // ---------------------------------------------------------------------
 
    void applyAppendRow(const LPRowRecord<double>& row);

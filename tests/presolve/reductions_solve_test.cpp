@@ -178,6 +178,18 @@ INSTANTIATE_TEST_SUITE_P(Cases, ReductionSolve,
                                    + (std::get<1>(info.param) ? "_Max" : "_Min");
                          });
 
+TEST(ReductionStatistics, TheBasisCheckSeesASingularBasis)
+{
+   // Columns 0 and 1 are equal: both basic makes the basis matrix singular.
+   TvnLPBase<double> lp;
+   solvetest::buildLp(lp, {"singular", SENSE_MINIMIZE, {{0, 10, 1}, {0, 10, 2}, {0, 10, 1}},
+                           {{1, {{0, 1}, {1, 1}, {2, 1}}, 20}, {0, {{0, 2}, {1, 2}, {2, -1}}, 30}},
+                           TvnSolver::OPTIMAL, 0.0});
+   const presolvetest::WarmSolve warm =
+      presolvetest::solveFromBasis(lp, {ON_LOWER, ON_LOWER}, {BASIC, BASIC, ON_LOWER});
+   EXPECT_TRUE(warm.singular);
+}
+
 TEST(ReductionStatistics, TheTableReachesEveryKind)
 {
    std::vector<int> seen(TvnMainSM::STATISTICS_COUNT, 0);

@@ -223,6 +223,12 @@ const ReductionCase columnCases[] = {
     lpOf(SENSE_MINIMIZE, {{-inf, inf, 0}, {0, 0.5, -1}, {0, 1, 1}},
          {{1, {{0, 1e6}, {1, 1}}, 10}, {0.2, {{1, 1}, {2, 1}}, inf}}),
     zeroObjSingleton(0, 0), statuses({ON_LOWER, ANY}, {BASIC, ON_UPPER, ANY})},
+   // The others' activity 5e-7 is small but real: dropping it would leave
+   // the restored activity 5e-7 off A x and the row off its lhs.
+   {"ZeroObjSingletonSmallActivity",
+    lpOf(SENSE_MINIMIZE, {{-inf, inf, 0}, {0, 5e-7, -1}, {0, 1, 1}},
+         {{1e-6, {{0, 1e3}, {1, 1}}, 10}, {1e-7, {{1, 1}, {2, 1}}, inf}}),
+    zeroObjSingleton(0, 0), statuses({ON_LOWER, ANY}, {BASIC, ON_UPPER, ANY})},
    // x0 >= 0 is 1e-7 short of the row's limit in column units, but 1e-3 in
    // the row's: x0 must become basic at the limit.
    {"ZeroObjSingletonComparedInRowUnits",

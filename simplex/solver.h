@@ -203,6 +203,11 @@ public:
    int denseRoundsLeave;
    int denseRoundsCoTest;
    int denseRoundsTest;
+   /// Set by the solve loop after a singular basis, for the rest of that
+   /// solve: the steps then refuse a pivot that is small against the largest
+   /// entry of its column (see step_support::pivotUnstable), so that the
+   /// retry does not walk into the same singular basis again.
+   bool stablePivots = false;
 
    // ---------------------------------------------------------------------
    // Construction, copies (solver.cpp)

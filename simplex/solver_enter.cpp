@@ -399,7 +399,12 @@ bool TvnSolver::enter(VectorId& enterId)
    instableEnterCandidate.invalidate();
    instableEnterRetry = false;
 
-   if(leavePos >= 0)
+   // After a singular basis a tiny pivot is refused like an unstable
+   // candidate (not after bound flips, which the exchange completes).
+   const bool unstablePivot = leavePos >= 0 && stablePivots && stepFlips == 0
+                              && step_support::pivotUnstable(fvecDelta, fvecDelta[leavePos]);
+
+   if(leavePos >= 0 && !unstablePivot)
    {
       // Degenerate: the step stays below the tolerance while the leaving
       // position has a true range and the entering variable is neither free
@@ -504,7 +509,7 @@ bool TvnSolver::enter(VectorId& enterId)
       return true;
    }
 
-   if(step != -m)
+   if(step != -m || unstablePivot)
    {
       // Refused as unstable: remembered for one retry, unless this is it.
       if(retry)

@@ -5,6 +5,7 @@
 #include "lu/slinsolver.h"
 #include "simplex/pricer.h"
 #include "simplex/ratiotester.h"
+#include "simplex/solve_progress.h"
 #include "simplex/solver.h"
 #include "simplex/starter.h"
 
@@ -47,6 +48,7 @@ struct SolveState
    /// (it is a direction of the LP itself, shifted bounds block the same way).
    OwnedSparseVector<double> pendingRay{8};
    bool rayAccepted = false;   ///< UNBOUNDED declared from the kept ray
+   int refusedOptimal = 0;     ///< optimality claims refused at infeasible points
 };
 
 /// The basis is still being worked on (no claim, no failure).
@@ -305,6 +307,80 @@ bool unboundedClaimHolds(TvnSolver& solver)
           && rayValid(solver, solver.primalRayVector);
 }
 
+/// The dual Farkas vector y of an infeasibility claim proves it for the LP
+/// itself: with y scaled to a largest entry of 1 and z = A^T y, the largest
+/// value of z^T x over the bounds stays strictly below the smallest value of
+/// y^T s over the sides (entries of y and z below 1e-9 are left out, every
+/// side or bound used must be finite). A claim made from drifted vectors
+/// fails this.
+bool farkasCertifies(const TvnSolver& solver)
+{
+   const SparseVector<double>& y = solver.dualFarkasVector;
+   double largest = 0.0;
+   for(int k = 0; k < y.size(); ++k)
+      largest = std::fmax(largest, std::fabs(y.value(k)));
+   if(largest <= 0.0)
+      return false;
+   const double tiny = 1e-9;
+   double beta = 0.0;
+   DenseVector<double> z(solver.columnCount());
+   for(int k = 0; k < y.size(); ++k)
+   {
+      const int i = y.index(k);
+      const double v = y.value(k) / largest;
+      if(std::fabs(v) <= tiny)
+         continue;
+      const double side = v > 0.0 ? solver.leftSide(i) : solver.rightSide(i);
+      if(std::fabs(side) >= infinity)
+         return false;
+      beta += v * side;
+      const SparseVector<double>& row = solver.rowVector(i);
+      for(int e = 0; e < row.size(); ++e)
+         z[row.index(e)] += v * row.value(e);
+   }
+   double bound = 0.0;
+   for(int j = 0; j < solver.columnCount(); ++j)
+   {
+      if(std::fabs(z[j]) <= tiny)
+         continue;
+      const double b = z[j] > 0.0 ? solver.upperBound(j) : solver.lowerBound(j);
+      if(std::fabs(b) >= infinity)
+         return false;
+      bound += z[j] * b;
+   }
+   return bound < beta;
+}
+
+/// Sends back an infeasibility claim whose Farkas vector proves nothing
+/// (drifted or unstable vectors): the other algorithm goes on from the
+/// present basis with fresh vectors. Too many refusals end the solve with
+/// ABORT_CYCLING instead of a claim that nothing certifies.
+void refuseInfeasibleClaim(TvnSolver& solver, SolveState& state)
+{
+   solver.dualFarkasVector.setSize(0);
+   solver.basisStatus = TvnBasis::REGULAR;
+   if(++state.refusedClaims > refusedClaimLimit)
+   {
+      TVN_MSG_INFO2(messageStream << " --- abort solving: infeasibility claimed "
+                                  << state.refusedClaims << " times without a proof"
+                                  << std::endl;);
+      solver.storedStatus = TvnSolver::ABORT_CYCLING;
+      return;
+   }
+   const TvnSolver::AlgorithmType other =
+      solver.algorithmType == TvnSolver::ENTER ? TvnSolver::LEAVE : TvnSolver::ENTER;
+   TVN_MSG_INFO3(messageStream << " --- infeasibility claimed without a valid Farkas proof: "
+                               << "going on with "
+                               << (other == TvnSolver::ENTER ? "ENTERING" : "LEAVING")
+                               << " algorithm" << std::endl;);
+   solver.storedStatus = TvnSolver::RUNNING;
+   state.stop = false;
+   solver.setAlgorithmType(other);
+   solver.initialize();
+   solver.pricer->changeAlgorithmType(other);
+   solver.ratioTester->changeAlgorithmType(other);
+}
+
 /// Sends a refused unboundedness claim back: the other algorithm, which
 /// works toward primal feasibility on the unshifted primal bounds, decides
 /// whether the LP is infeasible (a Farkas proof) or feasible (then the kept
@@ -352,6 +428,37 @@ bool acceptPendingRay(TvnSolver& solver, SolveState& state)
    return true;
 }
 
+/// The values the phase judged feasible are updated ones; after many
+/// unstable steps they can drift far from the point the basis defines. An
+/// optimality claim is accepted only when the primal point, measured against
+/// the LP's own bounds and sides, is feasible within ten times the
+/// feasibility tolerance (a guard against drift, not a second tolerance).
+/// A refused claim lets the phase switch and initialize afresh; after
+/// refusedClaimLimit refusals the solve ends with ABORT_CYCLING (state.stop).
+bool optimalClaimHolds(TvnSolver& solver, SolveState& state)
+{
+   double bound = 0.0;
+   double row = 0.0;
+   double sum = 0.0;
+   solver.boundViolation(bound, sum);
+   solver.constraintViolation(row, sum);
+   const double allowed = 10.0 * solver.feastol();
+   if(bound <= allowed && row <= allowed)
+      return true;
+   ++state.refusedOptimal;
+   TVN_MSG_INFO3(messageStream << " --- optimality refused: bound violation " << bound
+                               << ", row violation " << row << " of the LP" << std::endl;);
+   if(state.refusedOptimal > refusedClaimLimit)
+   {
+      TVN_MSG_INFO2(messageStream << " --- abort solving: optimality claimed "
+                                  << state.refusedOptimal << " times at infeasible points"
+                                  << std::endl;);
+      solver.storedStatus = TvnSolver::ABORT_CYCLING;
+      state.stop = true;
+   }
+   return false;
+}
+
 /// Puts a number back into a violation list (flag 0 becomes 1).
 void relistViolation(OwnedIndexSet& list, GrowArray<int>& flags, int n)
 {
@@ -362,33 +469,39 @@ void relistViolation(OwnedIndexSet& list, GrowArray<int>& flags, int n)
    }
 }
 
-/// Progress of a phase as the stall check sees it: the iteration count,
-/// objective value and shift at the last check.
+/// Checks in a row without progress after which a phase stalls although its
+/// value still moves.
+constexpr int idleCheckLimit = 3;
+
+/// Progress of a phase as the stall check sees it: the iteration count at
+/// the last check and the value and shift history (ProgressWatch).
 struct StallWatch
 {
    int base;
-   double value;
-   double shift;
+   ProgressWatch progress;
 
    explicit StallWatch(TvnSolver& solver)
-      : base(solver.iterationCount() - 1), value(solver.value()), shift(solver.shift())
+      : base(solver.iterationCount() - 1),
+        progress(solver.value(), solver.shift(), idleCheckLimit)
    {
    }
 };
 
-/// Every stallCheckPeriod iterations since the last check: a phase whose
-/// value and shift have both moved by at most epsilon stalls. It switches
-/// to the other algorithm (switchMessage, at most stallSwitchLimit times per
-/// solve) or aborts with ABORT_CYCLING (abortMessage, state.stop); either
-/// way the result is true and the phase loop ends. Otherwise the watch
-/// restarts from the present and the result is false.
+/// Every stallCheckPeriod iterations since the last check: a phase stalls
+/// when its value and shift have both stayed, or when for idleCheckLimit
+/// checks in a row the shift has not decreased and the value has only
+/// oscillated within the range of the earlier checks (ProgressWatch). A
+/// stalling phase switches to the other algorithm (switchMessage, at most
+/// stallSwitchLimit times per solve) or aborts with ABORT_CYCLING
+/// (abortMessage, state.stop); either way the result is true and the phase
+/// loop ends. Otherwise the watch restarts from the present and the result
+/// is false.
 bool phaseStalls(TvnSolver& solver, SolveState& state, StallWatch& watch,
                  const char* switchMessage, const char* abortMessage)
 {
    if((solver.iterationCount() - watch.base) % stallCheckPeriod != 0)
       return false;
-   if(std::fabs(solver.value() - watch.value) <= solver.epsilon()
-      && std::fabs(solver.shift() - watch.shift) <= solver.epsilon())
+   if(watch.progress.stalls(solver.value(), solver.shift(), solver.epsilon()))
    {
       if(state.stallSwitches < stallSwitchLimit)
       {
@@ -404,8 +517,6 @@ bool phaseStalls(TvnSolver& solver, SolveState& state, StallWatch& watch,
       return true;
    }
    watch.base = solver.iterationCount() - 1;
-   watch.shift = solver.shift();
-   watch.value = solver.value();
    return false;
 }
 
@@ -529,14 +640,15 @@ bool runEnterPhase(TvnSolver& solver, SolveState& state)
       const double v = solver.maxInfeas();
       TVN_MSG_INFO3(messageStream << " --- maxInfeas: " << v << ", shift: " << solver.shift()
                                   << ", entertol: " << solver.entertol() << std::endl;);
-      if(optimalCandidate && solver.entertol() >= solver.shift() + v)
+      if(optimalCandidate && solver.entertol() >= solver.shift() + v
+         && optimalClaimHolds(solver, state))
       {
          declareOptimal(solver);
          return true;
       }
    }
 
-   if(acceptPendingRay(solver, state))
+   if(state.stop || acceptPendingRay(solver, state))
       return false;
    solver.setAlgorithmType(TvnSolver::LEAVE);
    solver.initialize();
@@ -671,7 +783,8 @@ bool runLeavePhase(TvnSolver& solver, SolveState& state)
          solver.storedStatus = TvnSolver::ABORT_CYCLING;
          throw TvnStatusException("XSOLVE14 Abort solving due to looping");
       }
-      if(optimalCandidate && solver.leavetol() >= v + solver.shift())
+      if(optimalCandidate && solver.leavetol() >= v + solver.shift()
+         && optimalClaimHolds(solver, state))
       {
          declareOptimal(solver);
          return true;
@@ -679,7 +792,7 @@ bool runLeavePhase(TvnSolver& solver, SolveState& state)
       ++state.loopCount;
    }
 
-   if(acceptPendingRay(solver, state))
+   if(state.stop || acceptPendingRay(solver, state))
       return false;
    solver.setAlgorithmType(TvnSolver::ENTER);
    solver.initialize();
@@ -694,8 +807,9 @@ bool runLeavePhase(TvnSolver& solver, SolveState& state)
 // entering and leaving phases until optimality or a stop. A singular basis
 // inside the loop is recovered once per call: the basis of the phase's start
 // is reloaded and the phase's tolerance tightened a hundredfold (restored at
-// the end). Exceptions leaving the loop are raised again as TvnException
-// with the same text.
+// the end), and the steps refuse pivots that are small against their column
+// for the rest of the call. Exceptions leaving the loop are raised again as
+// TvnException with the same text.
 TvnSolver::SolverStatus TvnSolver::solve()
 {
    if(rowCount() == 0 && columnCount() == 0)
@@ -783,6 +897,15 @@ TvnSolver::SolverStatus TvnSolver::solve()
 
    BasisDescriptor savedDescriptor(descriptor);
    bool optimal = false;
+   // The stable pivot rule of a recovery holds for the rest of this call only.
+   struct StablePivotsOff
+   {
+      TvnSolver& solver;
+      ~StablePivotsOff()
+      {
+         solver.stablePivots = false;
+      }
+   } stablePivotsOff{*this};
    while(!state.stop && !optimal)
    {
       try
@@ -799,6 +922,8 @@ TvnSolver::SolverStatus TvnSolver::solve()
             if(state.stop && basisStatus == TvnBasis::UNBOUNDED && !state.rayAccepted
                && !unboundedClaimHolds(*this))
                refuseUnboundedClaim(*this, state);
+            else if(state.stop && basisStatus == TvnBasis::INFEASIBLE && !farkasCertifies(*this))
+               refuseInfeasibleClaim(*this, state);
          }
       }
       catch(const TvnException& failure)
@@ -814,6 +939,10 @@ TvnSolver::SolverStatus TvnSolver::solve()
          state.recoveryAlgorithm = algorithmType;
          double& tightened = recoveryTolerance(*this, state);
          tightened *= 0.01;
+         // A tighter tolerance alone leaves a ratio test without a pivot
+         // rule (the textbook one) to take the same tiny pivots again from
+         // the same basis; from here on the steps refuse them.
+         stablePivots = true;
          TVN_MSG_INFO2(messageStream << " --- basis singular: reloading basis and solving with "
                                      << "tighter ratio test tolerance " << tightened
                                      << std::endl;);

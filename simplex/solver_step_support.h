@@ -1,6 +1,8 @@
 #ifndef TARVEN_SIMPLEX_SOLVER_STEP_SUPPORT_H
 #define TARVEN_SIMPLEX_SOLVER_STEP_SUPPORT_H
 
+#include <cmath>
+
 #include "simplex/solver.h"
 
 namespace tarven
@@ -21,6 +23,27 @@ inline bool isVectorOfForm(const TvnSolver& solver, const VectorId& id)
 {
    return id.isRowId() ? solver.representation == TvnSolver::ROW
                        : solver.representation == TvnSolver::COLUMN;
+}
+
+/// A pivot `pivot` of the update column `delta` (B^-1 times the entering
+/// vector) that would make the basis nearly singular: below 1e-5, or below
+/// 1e-8 of the largest entry when that exceeds 1000. Only consulted while
+/// TvnSolver::stablePivots is set.
+inline bool pivotUnstable(const SemiSparseVector<double>& delta, double pivot)
+{
+   double largest = 0.0;
+   if(delta.isIndexValid())
+   {
+      for(int k = 0; k < delta.size(); ++k)
+         largest = std::fmax(largest, std::fabs(delta[delta.index(k)]));
+   }
+   else
+   {
+      for(int i = 0; i < delta.dim(); ++i)
+         largest = std::fmax(largest, std::fabs(delta[i]));
+   }
+   const double threshold = largest > 1000.0 ? largest * 1e-8 : 1e-5;
+   return std::fabs(pivot) < threshold;
 }
 
 } // namespace step_support

@@ -110,7 +110,9 @@ private:
 
 /// Row i held only column j and became bounds of j. Built after the
 /// column's bounds were tightened (newLower, newUpper), with the bounds
-/// before this reduction (oldLower, oldUpper).
+/// before this reduction (oldLower, oldUpper). The two flags say which bound
+/// the row set; the restore relies on them to tell a nonbasic column on the
+/// row's bound from one on its own.
 class TvnMainSM::RowSingletonPS : public TvnMainSM::PostStep
 {
 public:

@@ -8,6 +8,8 @@
 
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
 #include <algorithm>
 #include <cmath>
 #include <fstream>
@@ -24,10 +26,11 @@ namespace tarven
 namespace driver_test
 {
 
-/// A path in the test's temporary folder.
+/// A path in the test's temporary folder, unique to this process: ctest runs
+/// the tests of one file side by side, each in its own process.
 inline std::string tempPath(const std::string& name)
 {
-   return ::testing::TempDir() + "tarven_drvb_" + name;
+   return ::testing::TempDir() + "tarven_drvb_" + std::to_string(::getpid()) + "_" + name;
 }
 
 /// Writes `text` to a temporary file and returns its path.

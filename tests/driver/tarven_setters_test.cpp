@@ -648,3 +648,34 @@ TEST_F(TarvenSettersTest, AllocationFailuresDuringConstructionAndCopyPropagate)
 }
 
 } // namespace
+
+namespace
+{
+
+// A limit reached once is gone again after -1 (iterations) or infinity
+// (time): the next solve runs to the optimum.
+TEST_F(TarvenSettersTest, RemovedLimitsNoLongerStopASolve)
+{
+   Tarven driver;
+   ASSERT_TRUE(driver.changeIntParameter(VERBOSITY, 0));
+   ASSERT_TRUE(driver.changeIntParameter(SIMPLIFIER, SIMPLIFIER_OFF));
+   const std::string path =
+      driver_test::writeTempFile("drva_limits_transport.lp", driver_test::transportLp());
+   ASSERT_TRUE(driver.loadProblemFile(path.c_str()));
+
+   ASSERT_TRUE(driver.changeIntParameter(ITERLIMIT, 1));
+   EXPECT_EQ(driver.solveProblem(), TvnSolver::ABORT_ITER);
+   ASSERT_TRUE(driver.changeIntParameter(ITERLIMIT, -1));
+   driver.clearBasis();
+   EXPECT_EQ(driver.solveProblem(), TvnSolver::OPTIMAL);
+   EXPECT_TRUE(driver_test::satisfiesOptimality(driver));
+
+   ASSERT_TRUE(driver.changeRealParameter(TIMELIMIT, 0.0));
+   driver.clearBasis();
+   EXPECT_EQ(driver.solveProblem(), TvnSolver::ABORT_TIME);
+   ASSERT_TRUE(driver.changeRealParameter(TIMELIMIT, 1e100));
+   driver.clearBasis();
+   EXPECT_EQ(driver.solveProblem(), TvnSolver::OPTIMAL);
+}
+
+} // namespace

@@ -495,11 +495,13 @@ void TvnBasis::attachLinearSolver(SLinSolver* solver, bool owns)
                  << std::endl;);
    if(ownsLinearSolver && linearSolver != nullptr && linearSolver != solver)
       delete linearSolver;
+   // Ownership is settled before the reset, which may throw for lack of memory:
+   // a caller's solver must never be left marked as ours.
    linearSolver = solver;
+   ownsLinearSolver = owns;
    isFactorized = false;
    if(linearSolver != nullptr)
       linearSolver->resetFactorization();
-   ownsLinearSolver = owns;
 }
 
 void TvnBasis::attachLP(TvnSolver* solver)

@@ -1,6 +1,8 @@
 // The refinement loop of the exact solve: floating-point solves of scaled
 // correction LPs whose results are accumulated in exact arithmetic.
 
+#include <cmath>
+
 #include "driver/tarven.h"
 
 #include "driver/solve_statistics.h"
@@ -128,7 +130,7 @@ void Tarven::refineSolution(SolutionRecord<Rational>& solution, bool acceptUnbou
    const double infty = realParameterValue(INFTY);
    const double feastol = realParameterValue(FEASTOL);
    const double opttol = realParameterValue(OPTTOL);
-   const Rational maxScaleIncrease(realParameterValue(MAXSCALEINCR));
+   Rational scaleIncrease(realParameterValue(MAXSCALEINCR));
 
    DenseVector<Rational> modLower(cols), modUpper(cols), modSide(rows), modObjective(cols);
    DenseVector<double> primalReal(cols), dualReal(rows);
@@ -284,9 +286,10 @@ void Tarven::refineSolution(SolutionRecord<Rational>& solution, bool acceptUnbou
 
       ++statistics.refinementCount;
 
-      // Scale factors max(1, min(1/violation, maxscaleincr * previous)).
-      auto nextScale = [&maxScaleIncrease](const Rational& violation, const Rational& previous) {
-         const Rational cap = previous * maxScaleIncrease;
+      // Scale factors max(1, min(1/violation, increase * previous)), the
+      // increase being maxscaleincr unless a failed correction lowered it.
+      auto nextScale = [&scaleIncrease](const Rational& violation, const Rational& previous) {
+         const Rational cap = previous * scaleIncrease;
          Rational scale = cap;
          if(violation > 0)
          {
@@ -298,44 +301,76 @@ void Tarven::refineSolution(SolutionRecord<Rational>& solution, bool acceptUnbou
             scale = 1;
          return scale;
       };
-      primalScale = nextScale(boundViolation > sideViolation ? boundViolation : sideViolation, primalScale);
+      const Rational previousPrimalScale = primalScale;
+      const Rational previousDualScale = dualScale;
+      const Rational& primalViolation = boundViolation > sideViolation ? boundViolation : sideViolation;
+      primalScale = nextScale(primalViolation, previousPrimalScale);
       writeScale("Scaling primal by ", primalScale);
       dualScale = nextScale(dualViolation, dualScale);
       writeScale("Scaling dual by ", dualScale);
 
       // The correction LP, rounded toward zero into the solver. Infinite
       // bounds stay as they are: scaled they could leave the double range.
-      DenseVector<double> lowerReal(cols), upperReal(cols), sideReal(rows), objectiveReal(cols);
-      for(int j = 0; j < cols; ++j)
+      // When every remedy of the floating-point solve fails, the correction
+      // is retried with the growth of the scale factors lowered to its square
+      // root (1e12 -> 1e6 -> 1e3 by default), for this round and the rest of
+      // the loop: a large jump of the factors gives a correction LP of large
+      // values that can defeat the double-precision simplex.
+      Rational appliedPrimal(1), appliedDual(1);
+      for(int attempt = 0;; ++attempt)
       {
-         if(static_cast<double>(modLower[j]) > -infty)
-            modLower[j] *= primalScale;
-         if(static_cast<double>(modUpper[j]) < infty)
-            modUpper[j] *= primalScale;
-         modObjective[j] *= dualScale;
-         lowerReal[j] = static_cast<double>(modLower[j]);
-         upperReal[j] = static_cast<double>(modUpper[j]);
-         objectiveReal[j] = static_cast<double>(modObjective[j]);
-      }
-      for(int i = 0; i < rows; ++i)
-      {
-         modSide[i] *= primalScale;
-         sideReal[i] = static_cast<double>(modSide[i]);
-      }
-      simplexSolver.setBoundVectors(lowerReal, upperReal);
-      simplexSolver.setSideVectors(sideReal, sideReal);
-      simplexSolver.setObjectiveVector(objectiveReal);
+         const Rational primalFactor = primalScale / appliedPrimal;
+         const Rational dualFactor = dualScale / appliedDual;
+         appliedPrimal = primalScale;
+         appliedDual = dualScale;
+         DenseVector<double> lowerReal(cols), upperReal(cols), sideReal(rows), objectiveReal(cols);
+         for(int j = 0; j < cols; ++j)
+         {
+            if(static_cast<double>(modLower[j]) > -infty)
+               modLower[j] *= primalFactor;
+            if(static_cast<double>(modUpper[j]) < infty)
+               modUpper[j] *= primalFactor;
+            modObjective[j] *= dualFactor;
+            lowerReal[j] = static_cast<double>(modLower[j]);
+            upperReal[j] = static_cast<double>(modUpper[j]);
+            objectiveReal[j] = static_cast<double>(modObjective[j]);
+         }
+         for(int i = 0; i < rows; ++i)
+         {
+            modSide[i] *= primalFactor;
+            sideReal[i] = static_cast<double>(modSide[i]);
+         }
+         simplexSolver.setBoundVectors(lowerReal, upperReal);
+         simplexSolver.setSideVectors(sideReal, sideReal);
+         simplexSolver.setObjectiveVector(objectiveReal);
 
-      TVN_MSG_INFO1(messageStream << "Refined floating-point solve . . .\n";);
-      simplexSolver.importVarStatuses(storedRowStatus.data, storedColStatus.data);
+         TVN_MSG_INFO1(messageStream << "Refined floating-point solve . . .\n";);
+         simplexSolver.importVarStatuses(storedRowStatus.data, storedColStatus.data);
 
-      statistics.rationalClock->stopTiming();
-      result = solveRealWithFallbacks(acceptUnbounded, acceptInfeasible, primalReal, dualReal,
-                                      storedRowStatus, storedColStatus);
-      if(simplexSolver.iterationCount() == 0)
-         ++statistics.stallingRefinementCount;
-      else
-         statistics.pivotingRefinementCount = statistics.refinementCount;
+         statistics.rationalClock->stopTiming();
+         result = solveRealWithFallbacks(acceptUnbounded, acceptInfeasible, primalReal, dualReal,
+                                         storedRowStatus, storedColStatus);
+         if(simplexSolver.iterationCount() == 0)
+            ++statistics.stallingRefinementCount;
+         else
+            statistics.pivotingRefinementCount = statistics.refinementCount;
+
+         const bool failed = result != TvnSolver::OPTIMAL && result != TvnSolver::UNBOUNDED &&
+                             result != TvnSolver::INFEASIBLE && result != TvnSolver::ABORT_TIME &&
+                             result != TvnSolver::ABORT_ITER;
+         if(!failed || attempt >= 2 || scaleIncrease <= 2 || limitReached())
+            break;
+         statistics.rationalClock->startTiming();
+         // The square root (at least 2), so that the factors still grow.
+         const double lowered = std::sqrt(static_cast<double>(scaleIncrease));
+         scaleIncrease = Rational(lowered > 2.0 ? lowered : 2.0);
+         primalScale = nextScale(primalViolation, previousPrimalScale);
+         dualScale = nextScale(dualViolation, previousDualScale);
+         writeScale("Retrying the correction with primal scale ", primalScale);
+         writeScale("Retrying the correction with dual scale ", dualScale);
+         // The stored statuses still hold the basis of the last good solve.
+         basisKnown = true;
+      }
 
       switch(result)
       {

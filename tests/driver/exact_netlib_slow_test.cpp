@@ -85,7 +85,7 @@ TEST_P(ExactInfeasible, EndsWithAnExactFarkasProof)
 
 INSTANTIATE_TEST_SUITE_P(Files, ExactInfeasible,
                          ::testing::Values("itest2", "itest6", "woodinfe", "galenet", "bgprtr",
-                                           "forest6", "klein1"));
+                                           "forest6", "klein1", "qual", "refinery"));
 
 } // namespace
 } // namespace tarven

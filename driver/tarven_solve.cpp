@@ -114,6 +114,13 @@ void Tarven::solveInFloatingPoint()
    solveStatistics->solvingClock->stopTiming();
 }
 
+/// One pass of the floating-point path. With usePreprocessing the active
+/// simplifier and scaler work on a copy of the LP in the solver (the original
+/// is kept apart); without, the original LP is loaded into the solver with
+/// the stored basis. Then one simplex run on whatever the solver holds, and
+/// assessRealResult decides what follows (possibly a second pass without
+/// preprocessing). Presolve gets the parameters epsilon_zero, feastol and
+/// opttol.
 void Tarven::presolveScaleAndRun(bool usePreprocessing)
 {
    solveStatistics->preprocessingClock->startTiming();
@@ -181,6 +188,11 @@ void Tarven::presolveScaleAndRun(bool usePreprocessing)
    assessRealResult(result);
 }
 
+/// Sets lastStatus from the presolve result or the run, and decides: an
+/// optimum of a working copy is carried back to the original LP and solved
+/// again from the recovered basis; certificates of a working copy are
+/// recomputed on the original LP from scratch; limits stand (only a
+/// scaling-only copy keeps its basis, scaling does not change one).
 void Tarven::assessRealResult(SimplifyResult result)
 {
    switch(result)
@@ -270,6 +282,12 @@ void Tarven::assessRealResult(SimplifyResult result)
    }
 }
 
+/// After an optimal solve of a working copy: unscales the solver's primal,
+/// slack, dual and reduced-cost vectors (x_j c_j, s_i / r_i, y_i r_i,
+/// d_j / c_j), replays the post-solve steps to get a basis of the original
+/// LP (or takes the solver's basis as it is when only scaling was applied),
+/// and solves the original LP from it. A failure while undoing the presolve
+/// is reported and the original LP is solved from scratch instead.
 void Tarven::restoreAndResolve(SimplifyResult result)
 {
    if(activeSimplifier != nullptr)
@@ -346,6 +364,13 @@ void Tarven::restoreAndResolve(SimplifyResult result)
    presolveScaleAndRun(false);
 }
 
+/// One simplex run on the LP the solver holds. Limits are what is left of
+/// the solve's own: iterlimit minus the iterations counted so far, timelimit
+/// minus the solving clock (a used-up time limit gives the run 0 seconds);
+/// -1 and infty remove them. Solver tolerances are kept at 1e-12 or above.
+/// An exception ends the run with lastStatus ERROR. The run's iterations,
+/// flips and LU timings are added to the statistics and the LU solver's
+/// counters are cleared.
 void Tarven::runRealSimplex()
 {
    const bool fromBasis = basisKnown;
@@ -436,6 +461,11 @@ void Tarven::runRealSimplex()
    luSolver.solveCount = 0;
 }
 
+/// Copies into realSolution the parts the final run allows, each only when
+/// the solver held the original LP: primal values and slacks (optimal, or a
+/// primal feasible basis without bound shifts above 10 epsilon_zero), the
+/// unbounded ray, duals and reduced costs (optimal, or a dual feasible basis
+/// without shifts), the Farkas ray.
 void Tarven::captureRealSolution()
 {
    // A run that ended in an exception leaves vectors of an interrupted

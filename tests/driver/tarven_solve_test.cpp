@@ -274,10 +274,24 @@ TEST(TarvenSolve, IterationLimitCoversBothRuns)
 
    Tarven driver;
    driver.changeIntParameter(VERBOSITY, 0);
-   driver.changeIntParameter(ITERLIMIT, needed);
+   driver.changeIntParameter(ITERLIMIT, needed + 5);
+   driver.changeRealParameter(TIMELIMIT, 1000.0);
    loadLp(driver, "transport_exact_limit", transportLp());
    ASSERT_EQ(driver.solveProblem(), TvnSolver::OPTIMAL);
-   EXPECT_LE(driver.iterationCount(), needed);
+   EXPECT_LE(driver.iterationCount(), needed + 5);
+   // The last run (from the recovered basis) got what the first one left.
+   const int beforeLastRun =
+      driver.iterationCount() - driver.solveStatistics->fromBasisIterationCount;
+   EXPECT_EQ(driver.simplexSolver.iterationLimit(), needed + 5 - beforeLastRun);
+   EXPECT_GT(driver.simplexSolver.timeLimit(), 0.0);
+   EXPECT_LE(driver.simplexSolver.timeLimit(), 1000.0);
+
+   // -1 and infty remove the limits again, not only their remainders.
+   driver.changeIntParameter(ITERLIMIT, -1);
+   driver.changeRealParameter(TIMELIMIT, 1e100);
+   ASSERT_EQ(driver.solveProblem(), TvnSolver::OPTIMAL);
+   EXPECT_EQ(driver.simplexSolver.iterationLimit(), -1);
+   EXPECT_GE(driver.simplexSolver.timeLimit(), 1e100);
 }
 
 // The upper objective limit is handed to the solver only for a minimization

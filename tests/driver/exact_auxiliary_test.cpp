@@ -1,0 +1,135 @@
+// Tests of the exact unboundedness and feasibility tests on their auxiliary
+// LPs: the value of tau decides, and the LP is the same afterwards.
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "driver/tarven.h"
+#include "exact_test_support.h"
+
+namespace tarven
+{
+namespace
+{
+
+using exact_test::configureExact;
+using exact_test::loadLpText;
+using exact_test::OutputCapture;
+using RationalRecord = SolutionRecord<Rational>;
+
+/// One column x in [0, 1] and the equation x = 1 + delta, in both LPs.
+void buildNearlyFeasible(Tarven& driver, const Rational& delta)
+{
+   driver.appendColumnRational(
+      LPColRecord<Rational>(Rational(0), Rational(0), OwnedSparseVector<Rational>(1), Rational(1)));
+   OwnedSparseVector<Rational> row(1);
+   row.add(0, Rational(1));
+   driver.appendRowRational(LPRowRecord<Rational>(Rational(1) + delta, row, Rational(1) + delta));
+}
+
+// An LP infeasible by less than feastol is feasible within the tolerance:
+// the feasibility LP's tau = 1/(1 + delta) lies in [1 - feastol, 1), and the
+// test must not call it infeasible (its "Farkas ray" would prove nothing).
+TEST(FeasibilityTest, TauJustBelowOneWithinTheToleranceCountsAsFeasible)
+{
+   struct TauCase
+   {
+      const char* delta;
+      bool infeasible;
+   };
+   const TauCase cases[] = {{"0.0001", false}, {"0.01", true}};
+   for(const TauCase& c : cases)
+   {
+      SCOPED_TRACE(c.delta);
+      Tarven driver;
+      configureExact(driver, 1e-3);
+      Rational delta(0);
+      ASSERT_TRUE(parseRationalText(c.delta, delta));
+      buildNearlyFeasible(driver, delta);
+      const TvnLPBase<Rational> before(*driver.rationalProblem);
+      driver.transformToEqualityForm();
+      bool infeasible = !c.infeasible;
+      bool error = true;
+      driver.testFeasibility(driver.rationalSolution, infeasible, error);
+      EXPECT_FALSE(error);
+      EXPECT_EQ(infeasible, c.infeasible);
+      EXPECT_EQ(driver.rationalSolution.hasFarkasRay(), c.infeasible);
+      EXPECT_EQ(driver.rationalSolution.hasPrimal(), !c.infeasible);
+      if(!c.infeasible)
+      {
+         EXPECT_LE(absoluteValue(driver.rationalSolution.primalValues[0] - (Rational(1) + delta)),
+                   Rational(1e-3));
+      }
+      // The auxiliary column is gone and the bounds and sides are back.
+      ASSERT_EQ(driver.rationalProblem->columnCount(), 1);
+      EXPECT_EQ(driver.rationalProblem->upperBound(0), Rational(1));
+      EXPECT_EQ(driver.rationalProblem->rightSide(0), before.rightSide(0));
+      EXPECT_EQ(driver.simplexSolver.columnCount(), 1);
+   }
+}
+
+TEST(UnboundednessTest, FreeColumnWithNegativeCostHasTheRayOfUnitDescent)
+{
+   Tarven driver;
+   configureExact(driver, 1e-50);
+   loadLpText(driver, "ray", "Minimize\n obj: -3 x + y\nSubject To\n c1: y >= 1/7\nBounds\n x free\nEnd\n");
+   driver.transformToEqualityForm();
+   RationalRecord ray;
+   bool hasRay = false;
+   bool error = true;
+   driver.testUnboundedness(ray, hasRay, error);
+   EXPECT_FALSE(error);
+   ASSERT_TRUE(hasRay);
+   EXPECT_EQ(ray.validParts, static_cast<unsigned int>(RationalRecord::UNBOUNDED_RAY_VALID));
+   // c.r = -1: r_x = 1/3.
+   EXPECT_LE(absoluteValue(ray.unboundedRay[0] - Rational(1) / Rational(3)), Rational(1e-50));
+   EXPECT_EQ(driver.rationalProblem->rowCount(), 1);
+   EXPECT_EQ(driver.rationalProblem->objective(0), Rational(-3));
+
+   // The whole solve: ray confirmed, LP feasible.
+   Tarven solver;
+   configureExact(solver, 1e-50);
+   loadLpText(solver, "ray", "Minimize\n obj: -3 x + y\nSubject To\n c1: y >= 1/7\nBounds\n x free\nEnd\n");
+   OutputCapture capture;
+   ASSERT_TRUE(solver.changeIntParameter(VERBOSITY, 3));
+   EXPECT_EQ(solver.solveProblem(), TvnSolver::UNBOUNDED);
+   EXPECT_NE(capture.str().find("Dual infeasible.  Primal unbounded ray available.\n"), std::string::npos);
+   EXPECT_NE(capture.str().find("Primal feasible and unbounded.\n"), std::string::npos);
+   EXPECT_TRUE(exact_test::isExactUnboundedRay(solver, Rational(1e-50)));
+}
+
+TEST(UnboundednessTest, BoundedLpHasNoRayAndLosesTheRecord)
+{
+   Tarven driver;
+   configureExact(driver, 1e-50);
+   loadLpText(driver, "bounded", "Minimize\n obj: -3 x\nSubject To\n c1: x <= 1/7\nEnd\n");
+   driver.transformToEqualityForm();
+   RationalRecord ray;
+   bool hasRay = true;
+   bool error = true;
+   driver.testUnboundedness(ray, hasRay, error);
+   EXPECT_FALSE(error);
+   EXPECT_FALSE(hasRay);
+   EXPECT_EQ(ray.validParts, 0u);
+   EXPECT_FALSE(driver.basisKnown);
+}
+
+// Manual synchronization lets the LPs drift apart; switching to automatic
+// synchronization makes them equal first.
+TEST(ExactManualSync, SwitchingToAutomaticMakesTheLpsEqual)
+{
+   Tarven driver;
+   ASSERT_TRUE(driver.changeIntParameter(VERBOSITY, 0));
+   ASSERT_TRUE(driver.changeIntParameter(SYNCMODE, SYNCMODE_MANUAL));
+   loadLpText(driver, "real", "Minimize\n obj: x\nSubject To\n c1: x >= 5\nEnd\n");
+   ASSERT_TRUE(driver.changeIntParameter(READMODE, READMODE_RATIONAL));
+   loadLpText(driver, "rational", "Minimize\n obj: x + y\nSubject To\n c1: x + y >= 1/3\n c2: x <= 2\nEnd\n");
+   ASSERT_NE(driver.rowCountRational(), driver.rowCount());
+   ASSERT_TRUE(driver.changeIntParameter(SYNCMODE, SYNCMODE_AUTO));
+   EXPECT_TRUE(driver.compareRealAndRationalLP(true, true, false));
+   EXPECT_EQ(driver.rowCountRational(), driver.rowCount());
+}
+
+} // namespace
+} // namespace tarven

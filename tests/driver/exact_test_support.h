@@ -8,6 +8,8 @@
 
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
 #include <fstream>
 #include <sstream>
 #include <string>
@@ -21,9 +23,11 @@ namespace tarven
 namespace exact_test
 {
 
+/// A temporary file of this test process (parallel test runs write files
+/// of the same names).
 inline std::string tempPath(const std::string& name)
 {
-   return ::testing::TempDir() + "tarven_exact_" + name;
+   return ::testing::TempDir() + "tarven_exact_" + std::to_string(::getpid()) + "_" + name;
 }
 
 inline std::string writeTempFile(const std::string& name, const std::string& text)

@@ -556,6 +556,9 @@ public:
    /// In the stored basis, a row with a slack column whose own logical is
    /// basic while the slack is not trades places with its slack.
    void preferSlacksInBasis();
+   /// The stored statuses into the solver when they fit its LP; true when
+   /// the solver then holds a basis.
+   bool importStoredBasis();
 
 private:
    // The strategy member that a parameter value selects (tarven.cpp); null

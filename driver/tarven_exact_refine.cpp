@@ -69,6 +69,17 @@ void Tarven::preferSlacksInBasis()
    }
 }
 
+/// Hands the stored statuses to the solver when they fit its LP; true when
+/// the solver then holds a basis.
+bool Tarven::importStoredBasis()
+{
+   if(storedRowStatus.size() != simplexSolver.rowCount() ||
+      storedColStatus.size() != simplexSolver.columnCount())
+      return false;
+   simplexSolver.importVarStatuses(storedRowStatus.data, storedColStatus.data);
+   return simplexSolver.basisStatus != TvnBasis::NO_PROBLEM;
+}
+
 /// x, s := the primal values and A x; y, d := the dual values and c - A^T y;
 /// both objective values := c.x. The LP is the equality form: a
 /// minimization whose stored objective is -c.
@@ -141,10 +152,7 @@ void Tarven::refineSolution(SolutionRecord<Rational>& solution, bool acceptUnbou
 
    TVN_MSG_INFO1(messageStream << "Initial floating-point solve . . .\n";);
    if(basisKnown)
-   {
-      simplexSolver.importVarStatuses(storedRowStatus.data, storedColStatus.data);
-      basisKnown = simplexSolver.basisStatus != TvnBasis::NO_PROBLEM;
-   }
+      basisKnown = importStoredBasis();
 
    statistics.rationalClock->stopTiming();
    int result = solveRealWithFallbacks(acceptUnbounded, acceptInfeasible, primalReal, dualReal,
@@ -345,7 +353,7 @@ void Tarven::refineSolution(SolutionRecord<Rational>& solution, bool acceptUnbou
          simplexSolver.setObjectiveVector(objectiveReal);
 
          TVN_MSG_INFO1(messageStream << "Refined floating-point solve . . .\n";);
-         simplexSolver.importVarStatuses(storedRowStatus.data, storedColStatus.data);
+         importStoredBasis();
 
          statistics.rationalClock->stopTiming();
          result = solveRealWithFallbacks(acceptUnbounded, acceptInfeasible, primalReal, dualReal,

@@ -272,10 +272,7 @@ void Tarven::solveWithRefinement()
    undoEqualityForm(rationalSolution);
 
    if(basisKnown)
-   {
-      simplexSolver.importVarStatuses(storedRowStatus.data, storedColStatus.data);
-      basisKnown = simplexSolver.basisStatus != TvnBasis::NO_PROBLEM;
-   }
+      basisKnown = importStoredBasis();
    statistics.solvingClock->stopTiming();
 }
 

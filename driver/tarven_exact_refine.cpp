@@ -117,7 +117,11 @@ void Tarven::recomputeRefinedSolution(SolutionRecord<Rational>& solution)
 ///        primalScale (l - x) <= dx <= primalScale (u - x)
 /// is solved in double precision, with each scale max(1, min(1/violation,
 /// maxscaleincr * previous scale)), and x += dx / primalScale, y += dy /
-/// dualScale; nonbasic columns are then put exactly on their bounds.
+/// dualScale; nonbasic columns are then put exactly on their bounds. After
+/// each solve the stored basis prefers slack columns to row logicals and
+/// basic rows get dual value 0, so that the final duals fit the final basis;
+/// a correction LP that no remedy solves is retried with a slower growth of
+/// the scale factors.
 ///
 /// Flags on return: primalFeasible and dualFeasible from the last round
 /// measured; at most one of infeasible (a floating-point INFEASIBLE; its

@@ -120,6 +120,16 @@ NoCandidate handleNoCandidate(TvnSolver& solver, SolveState& state, double minPr
          solver.pricer->setTolerance(newTol);
          TVN_MSG_INFO2(messageStream << " --- setting pricer tolerance to "
                                      << solver.pricer->tolerance() << std::endl;);
+         // The rebuilt tests may show violations that damped or stale
+         // values hid from the pricer: with nothing to refactorize it is
+         // asked again, within the same limit.
+         if(solver.updateCount == 0 && refactorCount < refactorLimit)
+         {
+            if(!repick())
+               return NoCandidate::END_OPTIMAL;
+            ++refactorCount;
+            return NoCandidate::RETRY;
+         }
       }
       else if(solver.updateCount == 0
               || (solver.iterationLimitCount > 0 && solver.updateCount <= 5))
@@ -244,15 +254,50 @@ bool declareCrossedBoundsInfeasible(TvnSolver& solver)
    return true;
 }
 
+/// The largest violation of the LP's own bounds and sides by the current
+/// primal point, each relative to the size of what it measures: a bound
+/// violation against 1 + |bound|, a row violation against 1 + the sum of
+/// |a_ij x_j| over the row (rounding in the row's terms is not drift).
+double relativePrimalViolation(TvnSolver& solver)
+{
+   DenseVector<double> x(solver.columnCount());
+   solver.fetchPrimal(x);
+   double worst = 0.0;
+   for(int j = 0; j < solver.columnCount(); ++j)
+   {
+      const double l = solver.lowerBound(j);
+      const double u = solver.upperBound(j);
+      if(x[j] < l)
+         worst = std::fmax(worst, (l - x[j]) / (1.0 + std::fabs(l)));
+      else if(x[j] > u)
+         worst = std::fmax(worst, (x[j] - u) / (1.0 + std::fabs(u)));
+   }
+   for(int i = 0; i < solver.rowCount(); ++i)
+   {
+      const SparseVector<double>& row = solver.rowVector(i);
+      double activity = 0.0;
+      double size = 0.0;
+      for(int k = 0; k < row.size(); ++k)
+      {
+         const double term = row.value(k) * x[row.index(k)];
+         activity += term;
+         size += std::fabs(term);
+      }
+      double violation = 0.0;
+      if(activity < solver.leftSide(i))
+         violation = solver.leftSide(i) - activity;
+      else if(activity > solver.rightSide(i))
+         violation = activity - solver.rightSide(i);
+      worst = std::fmax(worst, violation / (1.0 + size));
+   }
+   return worst;
+}
+
 /// The current primal point satisfies the LP's own bounds and sides within
-/// the feasibility tolerance.
+/// the feasibility tolerance (relative, see relativePrimalViolation).
 bool primalPointFeasible(TvnSolver& solver)
 {
-   double max = 0.0;
-   double sum = 0.0;
-   if(solver.boundViolation(max, sum) > solver.feastol())
-      return false;
-   return solver.constraintViolation(max, sum) <= solver.feastol();
+   return relativePrimalViolation(solver) <= solver.feastol();
 }
 
 /// `ray` (over the columns) is a direction of the LP along which the
@@ -432,22 +477,18 @@ bool acceptPendingRay(TvnSolver& solver, SolveState& state)
 /// unstable steps they can drift far from the point the basis defines. An
 /// optimality claim is accepted only when the primal point, measured against
 /// the LP's own bounds and sides, is feasible within ten times the
-/// feasibility tolerance (a guard against drift, not a second tolerance).
+/// feasibility tolerance, relative to the sizes involved (a guard against
+/// drift, not a second tolerance).
 /// A refused claim lets the phase switch and initialize afresh; after
 /// refusedClaimLimit refusals the solve ends with ABORT_CYCLING (state.stop).
 bool optimalClaimHolds(TvnSolver& solver, SolveState& state)
 {
-   double bound = 0.0;
-   double row = 0.0;
-   double sum = 0.0;
-   solver.boundViolation(bound, sum);
-   solver.constraintViolation(row, sum);
-   const double allowed = 10.0 * solver.feastol();
-   if(bound <= allowed && row <= allowed)
+   const double violation = relativePrimalViolation(solver);
+   if(violation <= 10.0 * solver.feastol())
       return true;
    ++state.refusedOptimal;
-   TVN_MSG_INFO3(messageStream << " --- optimality refused: bound violation " << bound
-                               << ", row violation " << row << " of the LP" << std::endl;);
+   TVN_MSG_INFO3(messageStream << " --- optimality refused: the point violates the LP by "
+                               << violation << " (relative)" << std::endl;);
    if(state.refusedOptimal > refusedClaimLimit)
    {
       TVN_MSG_INFO2(messageStream << " --- abort solving: optimality claimed "

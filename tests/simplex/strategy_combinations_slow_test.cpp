@@ -234,29 +234,33 @@ struct RecoveryCase
    const char* file; ///< under the shared folder
    const char* netlibName; ///< null for an infeasible file
    int pricer;
+   int tester;
    TvnSolver::AlgorithmType algorithm;
 };
 
-// The textbook ratio test takes tiny pivots; the basis turned singular, and
-// the recovery (the phase's first basis reloaded, a tighter tolerance)
-// walked into the same singular basis again, so the exception left the
-// solve. The retry now refuses pivots that are small against their column:
-// these runs end with the right status.
+// The textbook ratio test takes tiny pivots (and Harris on pilotnov); the
+// basis turned singular, and the recovery (the phase's first basis
+// reloaded, a tighter tolerance) walked into the same singular basis again,
+// so the exception left the solve. The retry now refuses pivots that are
+// small against their column: these runs end with the right status. (On
+// pilotnov the optimum's rows are met only to 3.5e-5 absolute, which the
+// optimality check must measure against the size of the row's terms.)
 TEST(StrategyCombinations, SingularBasisRecoveryReachesTheResult)
 {
    const std::vector<RecoveryCase> cases = {
-      {"/infeasible/qual.mps.gz", nullptr, 0, TvnSolver::LEAVE},
-      {"/infeasible/bgetam.mps.gz", nullptr, 0, TvnSolver::ENTER},
-      {"/infeasible/refinery.mps.gz", nullptr, 3, TvnSolver::ENTER},
-      {"/infeasible/vol1.mps.gz", nullptr, 3, TvnSolver::LEAVE},
-      {"/netlib/pilotnov.mps.gz", "pilotnov", 0, TvnSolver::LEAVE},
-      {"/netlib/maros.mps.gz", "maros", 1, TvnSolver::LEAVE},
+      {"/infeasible/qual.mps.gz", nullptr, 0, 0, TvnSolver::LEAVE},
+      {"/infeasible/bgetam.mps.gz", nullptr, 0, 0, TvnSolver::ENTER},
+      {"/infeasible/refinery.mps.gz", nullptr, 3, 0, TvnSolver::ENTER},
+      {"/infeasible/vol1.mps.gz", nullptr, 3, 0, TvnSolver::LEAVE},
+      {"/netlib/pilotnov.mps.gz", "pilotnov", 0, 0, TvnSolver::LEAVE},
+      {"/netlib/pilotnov.mps.gz", "pilotnov", 0, 1, TvnSolver::ENTER},
+      {"/netlib/maros.mps.gz", "maros", 1, 0, TvnSolver::LEAVE},
    };
    for(const RecoveryCase& r : cases)
    {
       TvnLPBase<double> lp;
       ASSERT_TRUE(loadFile(lp, std::string(TARVEN_SHARED_DIR) + r.file));
-      const Combination c{r.pricer, 0, r.algorithm, automaticRepresentation(lp)};
+      const Combination c{r.pricer, r.tester, r.algorithm, automaticRepresentation(lp)};
       const Outcome out = solveWith(lp, c);
       const std::string where = std::string(r.file) + " " + combinationName(c);
       if(r.netlibName == nullptr)

@@ -13,7 +13,7 @@
 //          or "all" (default 2)
 //     A    algorithm: enter, leave or all (default leave)
 //     REP  representation: 0 auto (ROW when the LP has more rows than
-//          columns), 1 column, 2 row, or all (default 0)
+//          columns), 1 column, 2 row, or all (column and row; default 0)
 //     SECONDS  time limit of each solve (default none)
 //   -v N   message verbosity (default 0, errors only; 5 shows every step)
 //
@@ -168,7 +168,10 @@ int main(int argc, char** argv)
    const std::vector<int> pricers = choices(pricerArg, 6);
    const std::vector<int> testers = choices(testerArg, 4);
    const std::vector<TvnSolver::AlgorithmType> algorithms = algorithmChoices(algorithmArg);
-   const std::vector<int> representations = choices(representationArg, 3);
+   // "all" means the two representations themselves; auto picks one of them.
+   const std::vector<int> representations = std::strcmp(representationArg, "all") == 0
+                                               ? std::vector<int>{1, 2}
+                                               : choices(representationArg, 3);
    setGlobalVerbosity(verbosity);
    int failures = 0;
 

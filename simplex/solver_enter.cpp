@@ -400,8 +400,10 @@ bool TvnSolver::enter(VectorId& enterId)
    instableEnterRetry = false;
 
    // After a singular basis a tiny pivot is refused like an unstable
-   // candidate (not after bound flips, which the exchange completes).
-   const bool unstablePivot = leavePos >= 0 && stablePivots && stepFlips == 0
+   // candidate, so that it is tried again only when nothing else is left
+   // (the retry takes it; not after bound flips, which the exchange
+   // completes).
+   const bool unstablePivot = leavePos >= 0 && stablePivots && !retry && stepFlips == 0
                               && step_support::pivotUnstable(fvecDelta, fvecDelta[leavePos]);
 
    if(leavePos >= 0 && !unstablePivot)

@@ -476,15 +476,19 @@ bool TvnSolver::leave(int leavePos)
    }
 
    const double pivot = fvecDelta[leavePos];
-   // After a singular basis a pivot small against its column is refused and
-   // the position damped (without bound flips, which the exchange completes).
-   if(std::fabs(pivot) >= 1e-10 && stablePivots && stepFlips == 0
+   // After a singular basis a pivot small against its column is refused like
+   // an unstable one: the position is set aside once and its retry, when
+   // nothing else is left, takes the pivot (not after bound flips, which the
+   // exchange completes).
+   if(std::fabs(pivot) >= 1e-10 && stablePivots && !retry && stepFlips == 0
       && step_support::pivotUnstable(fvecDelta, pivot))
    {
       fvecDelta.clear();
       restoreLeaveCandidate(n, id, s);
       exchangeVector(-1, VectorId(), nullptr);
-      theCoTest[leavePos] *= 0.01;
+      instableLeavePosition = leavePos;
+      instableLeaveTest = theCoTest[leavePos];
+      theCoTest[leavePos] = 0.0;
       return true;
    }
    if(std::fabs(pivot) < 1e-10)

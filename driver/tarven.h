@@ -606,6 +606,12 @@ private:
    void applyDeleteColumn(int j);
    void applyDeleteFlaggedColumns(int perm[]);
 
+   /// The frame of every rational LP change (tarven_exact_lp.cpp): nothing
+   /// under SYNCMODE_REAL_ONLY; otherwise `changeRational`, then under
+   /// SYNCMODE_AUTO `changeReal`, then the solution is invalidated.
+   template <class RationalChange, class RealChange>
+   void changeRationalLP(RationalChange&& changeRational, RealChange&& changeReal);
+
    // Whole-LP copies between the number types (tarven_sync.cpp); the
    // synchronization clock runs when `timed` is set.
    void rebuildRealLP(bool timed);

@@ -24,252 +24,168 @@ DenseVector<double> rounded(const DenseVectorView<Rational>& v)
    return result;
 }
 
+/// The caller's permutation array, or `local` sized for `size` entries when
+/// the caller passed none.
+int* permutationOrLocal(int perm[], int size, std::vector<int>& local)
+{
+   if(perm != nullptr)
+      return perm;
+   local.resize(size > 0 ? size : 1);
+   return local.data();
+}
+
 } // namespace
 
-void Tarven::appendRowRational(const LPRowRecord<Rational>& row)
+template <class RationalChange, class RealChange>
+void Tarven::changeRationalLP(RationalChange&& changeRational, RealChange&& changeReal)
 {
    const int mode = intParameterValue(SYNCMODE);
    if(mode == SYNCMODE_REAL_ONLY)
       return;
-   rationalProblem->appendRow(row);
+   changeRational();
    if(mode == SYNCMODE_AUTO)
-      applyAppendRow(LPRowRecord<double>(row));
+      changeReal();
    invalidateSolution();
+}
+
+void Tarven::appendRowRational(const LPRowRecord<Rational>& row)
+{
+   changeRationalLP([&] { rationalProblem->appendRow(row); },
+                    [&] { applyAppendRow(LPRowRecord<double>(row)); });
 }
 
 void Tarven::appendRowsRational(const LPRowSetBase<Rational>& rows)
 {
-   const int mode = intParameterValue(SYNCMODE);
-   if(mode == SYNCMODE_REAL_ONLY)
-      return;
-   rationalProblem->appendRows(rows);
-   if(mode == SYNCMODE_AUTO)
-      applyAppendRows(LPRowSetBase<double>(rows));
-   invalidateSolution();
+   changeRationalLP([&] { rationalProblem->appendRows(rows); },
+                    [&] { applyAppendRows(LPRowSetBase<double>(rows)); });
 }
 
 void Tarven::appendColumnRational(const LPColRecord<Rational>& column)
 {
-   const int mode = intParameterValue(SYNCMODE);
-   if(mode == SYNCMODE_REAL_ONLY)
-      return;
-   rationalProblem->appendColumn(column);
-   if(mode == SYNCMODE_AUTO)
-      applyAppendColumn(LPColRecord<double>(column));
-   invalidateSolution();
+   changeRationalLP([&] { rationalProblem->appendColumn(column); },
+                    [&] { applyAppendColumn(LPColRecord<double>(column)); });
 }
 
 void Tarven::appendColumnsRational(const LPColSetBase<Rational>& columns)
 {
-   const int mode = intParameterValue(SYNCMODE);
-   if(mode == SYNCMODE_REAL_ONLY)
-      return;
-   rationalProblem->appendColumns(columns);
-   if(mode == SYNCMODE_AUTO)
-      applyAppendColumns(LPColSetBase<double>(columns));
-   invalidateSolution();
+   changeRationalLP([&] { rationalProblem->appendColumns(columns); },
+                    [&] { applyAppendColumns(LPColSetBase<double>(columns)); });
 }
 
 void Tarven::replaceRowRational(int i, const LPRowRecord<Rational>& row)
 {
-   const int mode = intParameterValue(SYNCMODE);
-   if(mode == SYNCMODE_REAL_ONLY)
-      return;
-   rationalProblem->replaceRow(i, row);
-   if(mode == SYNCMODE_AUTO)
-      applyReplaceRow(i, LPRowRecord<double>(row));
-   invalidateSolution();
+   changeRationalLP([&] { rationalProblem->replaceRow(i, row); },
+                    [&] { applyReplaceRow(i, LPRowRecord<double>(row)); });
 }
 
 void Tarven::setLeftSideVectorRational(const DenseVectorView<Rational>& lhs)
 {
-   const int mode = intParameterValue(SYNCMODE);
-   if(mode == SYNCMODE_REAL_ONLY)
-      return;
-   rationalProblem->setLeftSideVector(lhs);
-   if(mode == SYNCMODE_AUTO)
-      applySetLeftSideVector(rounded(lhs));
-   invalidateSolution();
+   changeRationalLP([&] { rationalProblem->setLeftSideVector(lhs); },
+                    [&] { applySetLeftSideVector(rounded(lhs)); });
 }
 
 void Tarven::setLeftSideRational(int i, const Rational& value)
 {
-   const int mode = intParameterValue(SYNCMODE);
-   if(mode == SYNCMODE_REAL_ONLY)
-      return;
-   rationalProblem->setLeftSide(i, value);
-   if(mode == SYNCMODE_AUTO)
-      applySetLeftSide(i, static_cast<double>(value));
-   invalidateSolution();
+   changeRationalLP([&] { rationalProblem->setLeftSide(i, value); },
+                    [&] { applySetLeftSide(i, static_cast<double>(value)); });
 }
 
 void Tarven::setRightSideVectorRational(const DenseVectorView<Rational>& rhs)
 {
-   const int mode = intParameterValue(SYNCMODE);
-   if(mode == SYNCMODE_REAL_ONLY)
-      return;
-   rationalProblem->setRightSideVector(rhs);
-   if(mode == SYNCMODE_AUTO)
-      applySetRightSideVector(rounded(rhs));
-   invalidateSolution();
+   changeRationalLP([&] { rationalProblem->setRightSideVector(rhs); },
+                    [&] { applySetRightSideVector(rounded(rhs)); });
 }
 
 void Tarven::setRightSideRational(int i, const Rational& value)
 {
-   const int mode = intParameterValue(SYNCMODE);
-   if(mode == SYNCMODE_REAL_ONLY)
-      return;
-   rationalProblem->setRightSide(i, value);
-   if(mode == SYNCMODE_AUTO)
-      applySetRightSide(i, static_cast<double>(value));
-   invalidateSolution();
+   changeRationalLP([&] { rationalProblem->setRightSide(i, value); },
+                    [&] { applySetRightSide(i, static_cast<double>(value)); });
 }
 
 void Tarven::setSideVectorsRational(const DenseVectorView<Rational>& lhs,
                                     const DenseVectorView<Rational>& rhs)
 {
-   const int mode = intParameterValue(SYNCMODE);
-   if(mode == SYNCMODE_REAL_ONLY)
-      return;
-   rationalProblem->setSideVectors(lhs, rhs);
-   if(mode == SYNCMODE_AUTO)
-      applySetSideVectors(rounded(lhs), rounded(rhs));
-   invalidateSolution();
+   changeRationalLP([&] { rationalProblem->setSideVectors(lhs, rhs); },
+                    [&] { applySetSideVectors(rounded(lhs), rounded(rhs)); });
 }
 
 void Tarven::setSidesRational(int i, const Rational& lhs, const Rational& rhs)
 {
-   const int mode = intParameterValue(SYNCMODE);
-   if(mode == SYNCMODE_REAL_ONLY)
-      return;
-   rationalProblem->setSides(i, lhs, rhs);
-   if(mode == SYNCMODE_AUTO)
-      applySetSides(i, static_cast<double>(lhs), static_cast<double>(rhs));
-   invalidateSolution();
+   changeRationalLP([&] { rationalProblem->setSides(i, lhs, rhs); },
+                    [&] {
+                       applySetSides(i, static_cast<double>(lhs), static_cast<double>(rhs));
+                    });
 }
 
 void Tarven::replaceColumnRational(int j, const LPColRecord<Rational>& column)
 {
-   const int mode = intParameterValue(SYNCMODE);
-   if(mode == SYNCMODE_REAL_ONLY)
-      return;
-   rationalProblem->replaceColumn(j, column);
-   if(mode == SYNCMODE_AUTO)
-      applyReplaceColumn(j, LPColRecord<double>(column));
-   invalidateSolution();
+   changeRationalLP([&] { rationalProblem->replaceColumn(j, column); },
+                    [&] { applyReplaceColumn(j, LPColRecord<double>(column)); });
 }
 
 void Tarven::setLowerVectorRational(const DenseVectorView<Rational>& lower)
 {
-   const int mode = intParameterValue(SYNCMODE);
-   if(mode == SYNCMODE_REAL_ONLY)
-      return;
-   rationalProblem->setLowerVector(lower);
-   if(mode == SYNCMODE_AUTO)
-      applySetLowerVector(rounded(lower));
-   invalidateSolution();
+   changeRationalLP([&] { rationalProblem->setLowerVector(lower); },
+                    [&] { applySetLowerVector(rounded(lower)); });
 }
 
 void Tarven::setLowerRational(int j, const Rational& value)
 {
-   const int mode = intParameterValue(SYNCMODE);
-   if(mode == SYNCMODE_REAL_ONLY)
-      return;
-   rationalProblem->setLower(j, value);
-   if(mode == SYNCMODE_AUTO)
-      applySetLower(j, static_cast<double>(value));
-   invalidateSolution();
+   changeRationalLP([&] { rationalProblem->setLower(j, value); },
+                    [&] { applySetLower(j, static_cast<double>(value)); });
 }
 
 void Tarven::setUpperVectorRational(const DenseVectorView<Rational>& upper)
 {
-   const int mode = intParameterValue(SYNCMODE);
-   if(mode == SYNCMODE_REAL_ONLY)
-      return;
-   rationalProblem->setUpperVector(upper);
-   if(mode == SYNCMODE_AUTO)
-      applySetUpperVector(rounded(upper));
-   invalidateSolution();
+   changeRationalLP([&] { rationalProblem->setUpperVector(upper); },
+                    [&] { applySetUpperVector(rounded(upper)); });
 }
 
 void Tarven::setUpperRational(int j, const Rational& value)
 {
-   const int mode = intParameterValue(SYNCMODE);
-   if(mode == SYNCMODE_REAL_ONLY)
-      return;
-   rationalProblem->setUpper(j, value);
-   if(mode == SYNCMODE_AUTO)
-      applySetUpper(j, static_cast<double>(value));
-   invalidateSolution();
+   changeRationalLP([&] { rationalProblem->setUpper(j, value); },
+                    [&] { applySetUpper(j, static_cast<double>(value)); });
 }
 
 void Tarven::setBoundVectorsRational(const DenseVectorView<Rational>& lower,
                                      const DenseVectorView<Rational>& upper)
 {
-   const int mode = intParameterValue(SYNCMODE);
-   if(mode == SYNCMODE_REAL_ONLY)
-      return;
-   rationalProblem->setBoundVectors(lower, upper);
-   if(mode == SYNCMODE_AUTO)
-      applySetBoundVectors(rounded(lower), rounded(upper));
-   invalidateSolution();
+   changeRationalLP([&] { rationalProblem->setBoundVectors(lower, upper); },
+                    [&] { applySetBoundVectors(rounded(lower), rounded(upper)); });
 }
 
 void Tarven::setBoundsRational(int j, const Rational& lower, const Rational& upper)
 {
-   const int mode = intParameterValue(SYNCMODE);
-   if(mode == SYNCMODE_REAL_ONLY)
-      return;
-   rationalProblem->setBounds(j, lower, upper);
-   if(mode == SYNCMODE_AUTO)
-      applySetBounds(j, static_cast<double>(lower), static_cast<double>(upper));
-   invalidateSolution();
+   changeRationalLP([&] { rationalProblem->setBounds(j, lower, upper); },
+                    [&] {
+                       applySetBounds(j, static_cast<double>(lower), static_cast<double>(upper));
+                    });
 }
 
 // The objective changes have no worker: they touch no basis status.
 
 void Tarven::setObjectiveVectorRational(const DenseVectorView<Rational>& objective)
 {
-   const int mode = intParameterValue(SYNCMODE);
-   if(mode == SYNCMODE_REAL_ONLY)
-      return;
-   rationalProblem->setObjectiveVector(objective);
-   if(mode == SYNCMODE_AUTO)
-      realProblem->setObjectiveVector(rounded(objective));
-   invalidateSolution();
+   changeRationalLP([&] { rationalProblem->setObjectiveVector(objective); },
+                    [&] { realProblem->setObjectiveVector(rounded(objective)); });
 }
 
 void Tarven::setObjectiveRational(int j, const Rational& value)
 {
-   const int mode = intParameterValue(SYNCMODE);
-   if(mode == SYNCMODE_REAL_ONLY)
-      return;
-   rationalProblem->setObjective(j, value);
-   if(mode == SYNCMODE_AUTO)
-      realProblem->setObjective(j, static_cast<double>(value));
-   invalidateSolution();
+   changeRationalLP([&] { rationalProblem->setObjective(j, value); },
+                    [&] { realProblem->setObjective(j, static_cast<double>(value)); });
 }
 
 void Tarven::setEntryRational(int i, int j, const Rational& value)
 {
-   const int mode = intParameterValue(SYNCMODE);
-   if(mode == SYNCMODE_REAL_ONLY)
-      return;
-   rationalProblem->setEntry(i, j, value);
-   if(mode == SYNCMODE_AUTO)
-      applySetEntry(i, j, static_cast<double>(value));
-   invalidateSolution();
+   changeRationalLP([&] { rationalProblem->setEntry(i, j, value); },
+                    [&] { applySetEntry(i, j, static_cast<double>(value)); });
 }
 
 void Tarven::deleteRowRational(int i)
 {
-   const int mode = intParameterValue(SYNCMODE);
-   if(mode == SYNCMODE_REAL_ONLY)
-      return;
-   rationalProblem->deleteRow(i);
-   if(mode == SYNCMODE_AUTO)
-      applyDeleteRow(i);
-   invalidateSolution();
+   changeRationalLP([&] { rationalProblem->deleteRow(i); },
+                    [&] { applyDeleteRow(i); });
 }
 
 // The floating-point removal gets the permutation as the rational removal
@@ -277,35 +193,20 @@ void Tarven::deleteRowRational(int i)
 
 void Tarven::deleteFlaggedRowsRational(int perm[])
 {
-   const int mode = intParameterValue(SYNCMODE);
-   if(mode == SYNCMODE_REAL_ONLY)
-      return;
-   rationalProblem->deleteFlaggedRows(perm);
-   if(mode == SYNCMODE_AUTO)
-      applyDeleteFlaggedRows(perm);
-   invalidateSolution();
+   changeRationalLP([&] { rationalProblem->deleteFlaggedRows(perm); },
+                    [&] { applyDeleteFlaggedRows(perm); });
 }
 
 void Tarven::deleteColumnRational(int j)
 {
-   const int mode = intParameterValue(SYNCMODE);
-   if(mode == SYNCMODE_REAL_ONLY)
-      return;
-   rationalProblem->deleteColumn(j);
-   if(mode == SYNCMODE_AUTO)
-      applyDeleteColumn(j);
-   invalidateSolution();
+   changeRationalLP([&] { rationalProblem->deleteColumn(j); },
+                    [&] { applyDeleteColumn(j); });
 }
 
 void Tarven::deleteFlaggedColumnsRational(int perm[])
 {
-   const int mode = intParameterValue(SYNCMODE);
-   if(mode == SYNCMODE_REAL_ONLY)
-      return;
-   rationalProblem->deleteFlaggedColumns(perm);
-   if(mode == SYNCMODE_AUTO)
-      applyDeleteFlaggedColumns(perm);
-   invalidateSolution();
+   changeRationalLP([&] { rationalProblem->deleteFlaggedColumns(perm); },
+                    [&] { applyDeleteFlaggedColumns(perm); });
 }
 
 /// Removes the listed rows. An index outside the rational LP throws
@@ -316,11 +217,7 @@ void Tarven::deleteRowsRational(const int list[], int n, int perm[])
       return;
    const int size = rationalProblem->rowCount();
    std::vector<int> local;
-   if(perm == nullptr)
-   {
-      local.resize(size > 0 ? size : 1);
-      perm = local.data();
-   }
+   perm = permutationOrLocal(perm, size, local);
    if(!indexListToPermutation(list, n, perm, size))
       throw TvnInterfaceException("XEXACT01 Row index out of range in a rational row removal");
    deleteFlaggedRowsRational(perm);
@@ -332,11 +229,7 @@ void Tarven::deleteRowRangeRational(int start, int end, int perm[])
       return;
    const int size = rationalProblem->rowCount();
    std::vector<int> local;
-   if(perm == nullptr)
-   {
-      local.resize(size > 0 ? size : 1);
-      perm = local.data();
-   }
+   perm = permutationOrLocal(perm, size, local);
    rangeToPermutation(start, end, perm, size);
    deleteFlaggedRowsRational(perm);
 }
@@ -348,11 +241,7 @@ void Tarven::deleteColumnsRational(const int list[], int n, int perm[])
       return;
    const int size = rationalProblem->columnCount();
    std::vector<int> local;
-   if(perm == nullptr)
-   {
-      local.resize(size > 0 ? size : 1);
-      perm = local.data();
-   }
+   perm = permutationOrLocal(perm, size, local);
    if(!indexListToPermutation(list, n, perm, size))
       throw TvnInterfaceException("XEXACT02 Column index out of range in a rational column removal");
    deleteFlaggedColumnsRational(perm);
@@ -364,27 +253,18 @@ void Tarven::deleteColumnRangeRational(int start, int end, int perm[])
       return;
    const int size = rationalProblem->columnCount();
    std::vector<int> local;
-   if(perm == nullptr)
-   {
-      local.resize(size > 0 ? size : 1);
-      perm = local.data();
-   }
+   perm = permutationOrLocal(perm, size, local);
    rangeToPermutation(start, end, perm, size);
    deleteFlaggedColumnsRational(perm);
 }
 
 void Tarven::clearProblemRational()
 {
-   const int mode = intParameterValue(SYNCMODE);
-   if(mode == SYNCMODE_REAL_ONLY)
-      return;
-   rationalProblem->clearProblem();
-   if(mode == SYNCMODE_AUTO)
-   {
-      realProblem->clearProblem();
-      basisKnown = false;
-   }
-   invalidateSolution();
+   changeRationalLP([&] { rationalProblem->clearProblem(); },
+                    [&] {
+                       realProblem->clearProblem();
+                       basisKnown = false;
+                    });
 }
 
 } // namespace tarven

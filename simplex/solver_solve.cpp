@@ -643,7 +643,20 @@ bool runEnterPhase(TvnSolver& solver, SolveState& state)
          break;
       }
 
+      const bool retrying = solver.instableEnterRetry;
       solver.enter(id);
+      // A candidate refused again on its retry keeps its test value and the
+      // pricer would pick it at once, refused and retried without end: it
+      // rests until the tests are rebuilt.
+      if(retrying && !solver.lastEnteredId.isValid())
+      {
+         const int n = id.isColId() ? solver.columnNumber(ColId(id))
+                                    : solver.rowNumber(RowId(id));
+         if((solver.representation == TvnSolver::COLUMN) == id.isColId())
+            solver.theTest[n] = 0.0;
+         else
+            solver.theCoTest[n] = 0.0;
+      }
       VectorId entered = solver.lastEnteredId;
       solver.pricer->updateAfterEnter(entered, solver.lastPosition);
       state.stop = solver.terminate();

@@ -3,7 +3,9 @@
 // algorithm and representation on a few small Netlib and infeasible files
 // end with the right status; and the combinations that once gave a wrong
 // status on a larger file now give a status that holds (OPTIMAL with the
-// reference value, INFEASIBLE with a Farkas proof) or stop without a claim.
+// reference value, INFEASIBLE with a Farkas proof) or stop without a claim;
+// runs that once ended in a singular basis or in endless refusals of one
+// candidate now reach their result.
 
 #include <gtest/gtest.h>
 
@@ -276,6 +278,23 @@ TEST(StrategyCombinations, SingularBasisRecoveryReachesTheResult)
          EXPECT_TRUE(nearOptimum(out.objective, optimum)) << where << ": " << out.objective;
       }
    }
+}
+
+// fit2d in ROW with the Harris ratio test: a candidate that the tester
+// refused as unstable was refused again on its retry, got its test value
+// back, was picked at once and refused again, until the cycling abort after
+// 204 iterations. It now rests until the tests are rebuilt, and the run
+// reaches the optimum.
+TEST(StrategyCombinations, UnstableCandidateRefusedOnItsRetryRests)
+{
+   TvnLPBase<double> lp;
+   ASSERT_TRUE(loadFile(lp, solvetest::netlibPath("fit2d")));
+   double optimum = 0.0;
+   ASSERT_TRUE(solvetest::netlibOptimum("fit2d", optimum));
+   const Combination c{3, 1, TvnSolver::ENTER, TvnSolver::ROW};
+   const Outcome out = solveWith(lp, c);
+   ASSERT_EQ(out.status, TvnSolver::OPTIMAL) << combinationName(c) << " " << out.error;
+   EXPECT_TRUE(nearOptimum(out.objective, optimum)) << out.objective;
 }
 
 } // namespace

@@ -12,6 +12,7 @@
 
 #include "driver/tarven.h"
 #include "exact_test_support.h"
+#include "tests/support/netlib_files.h"
 
 namespace tarven
 {
@@ -20,17 +21,9 @@ namespace
 
 double referenceObjective(const std::string& name)
 {
-   std::ifstream in(std::string(TARVEN_SHARED_DIR) + "/netlib/optimal-values.tsv");
-   std::string line;
-   while(std::getline(in, line))
-   {
-      std::istringstream fields(line);
-      std::string file, rows, cols, nonzeros, objective;
-      if(std::getline(fields, file, '\t') && file == name && std::getline(fields, rows, '\t') &&
-         std::getline(fields, cols, '\t') && std::getline(fields, nonzeros, '\t') &&
-         std::getline(fields, objective, '\t'))
-         return std::stod(objective);
-   }
+   for(const testsupport::NetlibFile& f : testsupport::netlibFiles())
+      if(f.name == name)
+         return f.optimum;
    ADD_FAILURE() << "no reference value for " << name;
    return 0.0;
 }

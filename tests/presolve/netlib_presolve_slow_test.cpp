@@ -16,7 +16,6 @@
 #include <algorithm>
 #include <cctype>
 #include <cmath>
-#include <dirent.h>
 #include <fstream>
 #include <iostream>
 #include <memory>
@@ -27,55 +26,16 @@
 #include "scaling/equili_sc.h"
 #include "scaling/geomet_sc.h"
 #include "tests/presolve/presolve_test_support.h"
+#include "tests/support/netlib_files.h"
 
 namespace tarven
 {
 namespace
 {
 
-struct NetlibFile
-{
-   std::string name;
-   int rows;
-   int columns;
-   double optimum;
-};
-
-std::vector<NetlibFile> netlibFiles()
-{
-   std::vector<NetlibFile> files;
-   std::ifstream in(TARVEN_SHARED_DIR "/netlib/optimal-values.tsv");
-   std::string line;
-   std::getline(in, line); // header
-   while(std::getline(in, line))
-   {
-      std::istringstream fields(line);
-      NetlibFile f;
-      int nonzeros = 0;
-      if(fields >> f.name >> f.rows >> f.columns >> nonzeros >> f.optimum)
-         files.push_back(f);
-   }
-   return files;
-}
-
-std::vector<std::string> infeasibleFiles()
-{
-   std::vector<std::string> names;
-   if(DIR* dir = opendir(TARVEN_SHARED_DIR "/infeasible"))
-   {
-      while(dirent* entry = readdir(dir))
-      {
-         const std::string name = entry->d_name;
-         const std::string suffix = ".mps.gz";
-         if(name.size() > suffix.size()
-            && name.compare(name.size() - suffix.size(), suffix.size(), suffix) == 0)
-            names.push_back(name.substr(0, name.size() - suffix.size()));
-      }
-      closedir(dir);
-   }
-   std::sort(names.begin(), names.end());
-   return names;
-}
+using testsupport::NetlibFile;
+using testsupport::netlibFiles;
+using testsupport::infeasibleFiles;
 
 enum class Variant
 {

@@ -21,36 +21,15 @@
 #include "scaling/geomet_sc.h"
 #include "tests/scaling/scaling_test_support.h"
 #include "tests/simplex/solve_test_support.h"
+#include "tests/support/netlib_files.h"
 
 namespace tarven
 {
 namespace
 {
 
-struct NetlibFile
-{
-   std::string name;
-   int rows;
-   int columns;
-   double optimum;
-};
-
-std::vector<NetlibFile> netlibFiles()
-{
-   std::vector<NetlibFile> files;
-   std::ifstream in(TARVEN_SHARED_DIR "/netlib/optimal-values.tsv");
-   std::string line;
-   std::getline(in, line); // header
-   while(std::getline(in, line))
-   {
-      std::istringstream fields(line);
-      NetlibFile f;
-      int nonzeros = 0;
-      if(fields >> f.name >> f.rows >> f.columns >> nonzeros >> f.optimum)
-         files.push_back(f);
-   }
-   return files;
-}
+using testsupport::NetlibFile;
+using testsupport::netlibFiles;
 
 /// Small files of different character (badly scaled ones among them) that
 /// are solved after scaling.

@@ -269,16 +269,26 @@ void writeCheckLine(const char* side, const V& violation, bool feasible)
                                << " in original problem (max. violation = " << violation << ").\n";);
 }
 
-void checkSolutionReal(Tarven& driver)
+/// One of Tarven's violation measures (maximum, sum) of the number type.
+template <class Number>
+using ViolationMeasure = bool (Tarven::*)(Number&, Number&);
+
+/// The primal line from the bound and row violations, the dual line from the
+/// reduced cost and dual violations, each in the number type of the measures.
+template <class Number>
+void checkSolutionWith(Tarven& driver, ViolationMeasure<Number> boundViolation,
+                       ViolationMeasure<Number> rowViolation,
+                       ViolationMeasure<Number> reducedCostViolation,
+                       ViolationMeasure<Number> dualViolation)
 {
    if(!driver.primalAvailable())
       TVN_MSG_INFO1(messageStream << "No primal solution available.\n";);
    else
    {
-      double boundMax = 0.0, boundSum = 0.0, rowMax = 0.0, rowSum = 0.0;
-      if(driver.measureBoundViolation(boundMax, boundSum) && driver.measureRowViolation(rowMax, rowSum))
+      Number boundMax(0), boundSum(0), rowMax(0), rowSum(0);
+      if((driver.*boundViolation)(boundMax, boundSum) && (driver.*rowViolation)(rowMax, rowSum))
       {
-         const double violation = boundMax > rowMax ? boundMax : rowMax;
+         const Number violation = boundMax > rowMax ? boundMax : rowMax;
          writeCheckLine("Primal", violation, violation <= driver.realParameterValue(FEASTOL));
       }
       else
@@ -289,10 +299,11 @@ void checkSolutionReal(Tarven& driver)
       TVN_MSG_INFO1(messageStream << "No dual solution available.\n";);
    else
    {
-      double redcostMax = 0.0, redcostSum = 0.0, dualMax = 0.0, dualSum = 0.0;
-      if(driver.measureReducedCostViolation(redcostMax, redcostSum) && driver.measureDualViolation(dualMax, dualSum))
+      Number redcostMax(0), redcostSum(0), dualMax(0), dualSum(0);
+      if((driver.*reducedCostViolation)(redcostMax, redcostSum) &&
+         (driver.*dualViolation)(dualMax, dualSum))
       {
-         const double violation = redcostMax > dualMax ? redcostMax : dualMax;
+         const Number violation = redcostMax > dualMax ? redcostMax : dualMax;
          writeCheckLine("Dual", violation, violation <= driver.realParameterValue(OPTTOL));
       }
       else
@@ -300,37 +311,18 @@ void checkSolutionReal(Tarven& driver)
    }
 }
 
+void checkSolutionReal(Tarven& driver)
+{
+   checkSolutionWith<double>(driver, &Tarven::measureBoundViolation, &Tarven::measureRowViolation,
+                             &Tarven::measureReducedCostViolation, &Tarven::measureDualViolation);
+}
+
 void checkSolutionRational(Tarven& driver)
 {
-   if(!driver.primalAvailable())
-      TVN_MSG_INFO1(messageStream << "No primal solution available.\n";);
-   else
-   {
-      Rational boundMax(0), boundSum(0), rowMax(0), rowSum(0);
-      if(driver.measureBoundViolationRational(boundMax, boundSum) &&
-         driver.measureRowViolationRational(rowMax, rowSum))
-      {
-         const Rational violation = boundMax > rowMax ? boundMax : rowMax;
-         writeCheckLine("Primal", violation, violation <= driver.realParameterValue(FEASTOL));
-      }
-      else
-         TVN_MSG_INFO1(messageStream << "Could not check primal solution.\n";);
-   }
-
-   if(!driver.dualAvailable())
-      TVN_MSG_INFO1(messageStream << "No dual solution available.\n";);
-   else
-   {
-      Rational redcostMax(0), redcostSum(0), dualMax(0), dualSum(0);
-      if(driver.measureReducedCostViolationRational(redcostMax, redcostSum) &&
-         driver.measureDualViolationRational(dualMax, dualSum))
-      {
-         const Rational violation = redcostMax > dualMax ? redcostMax : dualMax;
-         writeCheckLine("Dual", violation, violation <= driver.realParameterValue(OPTTOL));
-      }
-      else
-         TVN_MSG_INFO1(messageStream << "Could not check dual solution.\n";);
-   }
+   checkSolutionWith<Rational>(driver, &Tarven::measureBoundViolationRational,
+                               &Tarven::measureRowViolationRational,
+                               &Tarven::measureReducedCostViolationRational,
+                               &Tarven::measureDualViolationRational);
 }
 
 /// "missing input file" or "invalid option" with the usage text.

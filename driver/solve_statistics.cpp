@@ -28,6 +28,19 @@ void releaseClock(Timer*& clock)
    }
 }
 
+/// All clocks, in the reverse order of their making; the ones not made yet
+/// are null and skipped.
+void releaseClocks(SolveStatistics& statistics)
+{
+   releaseClock(statistics.rationalClock);
+   releaseClock(statistics.transformationClock);
+   releaseClock(statistics.synchronizationClock);
+   releaseClock(statistics.simplexClock);
+   releaseClock(statistics.preprocessingClock);
+   releaseClock(statistics.solvingClock);
+   releaseClock(statistics.readingClock);
+}
+
 /// target takes over source's reading when both are of the same kind.
 void copyReading(Timer* target, const Timer* source)
 {
@@ -70,13 +83,7 @@ SolveStatistics::SolveStatistics(int timerType)
    }
    catch(...)
    {
-      releaseClock(rationalClock);
-      releaseClock(transformationClock);
-      releaseClock(synchronizationClock);
-      releaseClock(simplexClock);
-      releaseClock(preprocessingClock);
-      releaseClock(solvingClock);
-      releaseClock(readingClock);
+      releaseClocks(*this);
       throw;
    }
    readingClock->clearTiming();
@@ -90,13 +97,7 @@ SolveStatistics::SolveStatistics(const SolveStatistics& other) : SolveStatistics
 
 SolveStatistics::~SolveStatistics()
 {
-   releaseClock(rationalClock);
-   releaseClock(transformationClock);
-   releaseClock(synchronizationClock);
-   releaseClock(simplexClock);
-   releaseClock(preprocessingClock);
-   releaseClock(solvingClock);
-   releaseClock(readingClock);
+   releaseClocks(*this);
 }
 
 SolveStatistics& SolveStatistics::operator=(const SolveStatistics& other)

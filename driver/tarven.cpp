@@ -21,7 +21,10 @@ constexpr double GEOMETRIC_IMPROVEMENT = 0.85;
 constexpr double GEOMETRIC_ACCEPTABLE_RATIO = 1000.0;
 } // namespace
 
-Tarven::Tarven()
+// The members as both constructors begin, with the LP in the solver. Once
+// this has run the object counts as built, so when a delegating constructor
+// throws, the destructor releases what it allocated.
+Tarven::Tarven(MembersOnly)
    : solveStatistics(nullptr), parameterSettings(nullptr),
      simplexSolver(TvnSolver::LEAVE, TvnSolver::ROW, TIMER_CPU_TIME), luSolver(),
      presolver(TIMER_CPU_TIME), uniEquilibriumScaler(false), biEquilibriumScaler(true),
@@ -40,65 +43,26 @@ Tarven::Tarven()
      realSolution(), rationalSolution(), basisKnown(false), realSolutionKnown(false),
      rationalSolutionKnown(false)
 {
-   simplexSolver.loadLinearSolver(&luSolver, false);
    realProblem = &simplexSolver;
    realProblemInSolver = true;
+}
 
-   try
-   {
-      solveStatistics = new SolveStatistics(TIMER_CPU_TIME);
-      parameterSettings = new ParameterSettings();
-      applyDefaults();
-   }
-   catch(...)
-   {
-      delete parameterSettings;
-      delete solveStatistics;
-      throw;
-   }
-
+Tarven::Tarven() : Tarven(MembersOnly())
+{
+   simplexSolver.loadLinearSolver(&luSolver, false);
+   solveStatistics = new SolveStatistics(TIMER_CPU_TIME);
+   parameterSettings = new ParameterSettings();
+   applyDefaults();
    solveModeUsed = intParameterValue(SOLVEMODE);
 }
 
 // The members are built as the default constructor builds them; the
 // assignment then supplies the parameters, the strategies and the LPs.
-Tarven::Tarven(const Tarven& other)
-   : solveStatistics(nullptr), parameterSettings(nullptr),
-     simplexSolver(TvnSolver::LEAVE, TvnSolver::ROW, TIMER_CPU_TIME), luSolver(),
-     presolver(TIMER_CPU_TIME), uniEquilibriumScaler(false), biEquilibriumScaler(true),
-     geometricScaler(GEOMETRIC_ROUNDS, GEOMETRIC_IMPROVEMENT, GEOMETRIC_ACCEPTABLE_RATIO),
-     iteratedGeometricScaler(ITERATED_GEOMETRIC_ROUNDS, GEOMETRIC_IMPROVEMENT,
-                             GEOMETRIC_ACCEPTABLE_RATIO),
-     weightStarter(), sumStarter(), vectorStarter(), autoPricer(), dantzigPricer(),
-     parMultPricer(), devexPricer(), quickSteepPricer("Steep", SIMPLE_WEIGHTS), steepPricer(),
-     textbookTester(), harrisTester(), fastTester(), boundFlippingTester(), realProblem(nullptr),
-     activeSimplifier(nullptr), activeScaler(nullptr), activeStarter(nullptr),
-     realProblemInSolver(false), rationalProblem(nullptr), slackColumns(),
-     unboundedTestLower(0), unboundedTestUpper(0), unboundedTestRightSides(0),
-     feasibilityTestObjective(0), feasibilityTestRightSides(0), feasibilityTestLower(0),
-     feasibilityTestUpper(0), rowsBeforeLifting(0), columnsBeforeLifting(0),
-     lastStatus(TvnSolver::UNKNOWN), solveModeUsed(0), storedRowStatus(0), storedColStatus(0),
-     realSolution(), rationalSolution(), basisKnown(false), realSolutionKnown(false),
-     rationalSolutionKnown(false)
+Tarven::Tarven(const Tarven& other) : Tarven(MembersOnly())
 {
-   realProblem = &simplexSolver;
-   realProblemInSolver = true;
-
-   try
-   {
-      solveStatistics = new SolveStatistics(TIMER_CPU_TIME);
-      parameterSettings = new ParameterSettings();
-      *this = other;
-   }
-   catch(...)
-   {
-      if(!realProblemInSolver)
-         delete realProblem;
-      delete rationalProblem;
-      delete parameterSettings;
-      delete solveStatistics;
-      throw;
-   }
+   solveStatistics = new SolveStatistics(TIMER_CPU_TIME);
+   parameterSettings = new ParameterSettings();
+   *this = other;
 }
 
 Tarven& Tarven::operator=(const Tarven& other)
@@ -167,14 +131,7 @@ Tarven& Tarven::operator=(const Tarven& other)
    if(other.rationalSolutionKnown)
       rationalSolution = other.rationalSolution;
 
-   const int simplifier = intParameterValue(SIMPLIFIER);
-   if(simplifier == SIMPLIFIER_OFF)
-      activeSimplifier = nullptr;
-   else if(simplifier == SIMPLIFIER_AUTO)
-      activeSimplifier = &presolver;
-   const int scaler = intParameterValue(SCALER);
-   if(scaler >= SCALER_OFF && scaler <= SCALER_ITERATED_GEOMETRIC)
-      activeScaler = scalerForValue(scaler);
+   attachPreprocessors();
    const int starter = intParameterValue(STARTER);
    if(starter >= STARTER_NONE && starter <= STARTER_VECTOR)
       activeStarter = starterForValue(starter);

@@ -561,6 +561,12 @@ public:
    bool importStoredBasis();
 
 private:
+   /// Builds the members only (tarven.cpp); both constructors delegate here.
+   struct MembersOnly
+   {
+   };
+   explicit Tarven(MembersOnly);
+
    // The strategy member that a parameter value selects (tarven.cpp); null
    // for "none" and for a value outside the parameter's range.
    TvnScaler* scalerForValue(int value);

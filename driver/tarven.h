@@ -586,6 +586,13 @@ private:
    // the rational changes under SYNCMODE_AUTO call them too.
    // ---------------------------------------------------------------------
 
+   /// While the LP lives in the solver, basisKnown follows the solver's
+   /// basis and the answer is true; the stored statuses then need no repair.
+   bool basisFollowsSolver();
+   /// After an append: the solver's basis, or the stored statuses extended
+   /// to the grown LP when a basis is known.
+   void extendStoredBasis();
+
    void applyAppendRow(const LPRowRecord<double>& row);
    void applyAppendRows(const LPRowSetBase<double>& rows);
    void applyAppendColumn(const LPColRecord<double>& column);

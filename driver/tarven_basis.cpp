@@ -11,6 +11,7 @@
 
 #include <ostream>
 
+#include "driver/bounds_rule.h"
 #include "driver/parameters.h"
 #include "driver/tarven.h"
 #include "foundation/exceptions.h"
@@ -23,15 +24,6 @@ namespace tarven
 
 namespace
 {
-
-VarStatus boundsRuleStatus(double lower, double upper, double infty)
-{
-   if(lower > -infty)
-      return ON_LOWER;
-   if(upper < infty)
-      return ON_UPPER;
-   return ZERO;
-}
 
 /// The basis of `solver` factorized by the basis itself (not the solver's
 /// override, which would also set up the simplex vectors). A basis left

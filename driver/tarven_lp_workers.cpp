@@ -5,6 +5,7 @@
 // dropped where no repair can keep it valid. The driver's public changes and
 // the rational changes under SYNCMODE_AUTO both run them.
 
+#include "driver/bounds_rule.h"
 #include "driver/parameters.h"
 #include "driver/tarven.h"
 
@@ -20,17 +21,6 @@ namespace tarven
 
 namespace
 {
-
-/// Status of a new nonbasic column: on its lower bound when that is finite,
-/// else on its upper bound when that is finite, else at zero.
-VarStatus boundsRuleStatus(double lower, double upper, double infty)
-{
-   if(lower > -infty)
-      return ON_LOWER;
-   if(upper < infty)
-      return ON_UPPER;
-   return ZERO;
-}
 
 /// The left side (lower bound) became `left`; `right` is the other side.
 void applyLeftSideRule(VarStatus& status, double left, double right, double infty)
@@ -62,6 +52,30 @@ void repairFixedRow(VarStatus& status, double left, double right, double infty)
 {
    if(status == FIXED && left != right)
       status = left > -infty ? ON_LOWER : (right < infty ? ON_UPPER : ZERO);
+}
+
+/// Every stored row status of `lp` after a change of its side vectors:
+/// `rule` for the sides that changed, then the repair of fixed rows.
+template <class Rule>
+void repairRowStatuses(const TvnLPBase<double>& lp, GrowArray<VarStatus>& rows, double infty,
+                       Rule rule)
+{
+   for(int i = 0; i < lp.rowCount() && i < rows.size(); ++i)
+   {
+      const double left = lp.leftSide(i);
+      const double right = lp.rightSide(i);
+      rule(rows[i], left, right, infty);
+      repairFixedRow(rows[i], left, right, infty);
+   }
+}
+
+/// Every stored column status of `lp` after a change of its bound vectors.
+template <class Rule>
+void repairColumnStatuses(const TvnLPBase<double>& lp, GrowArray<VarStatus>& cols,
+                          double infty, Rule rule)
+{
+   for(int j = 0; j < lp.columnCount() && j < cols.size(); ++j)
+      rule(cols[j], lp.lowerBound(j), lp.upperBound(j), infty);
 }
 
 } // namespace
@@ -104,84 +118,65 @@ bool solverHasBasis(const TvnSolver& solver)
 }
 } // namespace
 
+bool Tarven::basisFollowsSolver()
+{
+   if(realProblemInSolver)
+      basisKnown = solverHasBasis(simplexSolver);
+   return realProblemInSolver;
+}
+
+void Tarven::extendStoredBasis()
+{
+   if(!basisFollowsSolver() && basisKnown)
+      extendStoredStatuses(*realProblem, storedRowStatus, storedColStatus,
+                           realParameterValue(INFTY));
+}
+
 void Tarven::applyAppendRow(const LPRowRecord<double>& row)
 {
    realProblem->appendRow(row);
-   if(realProblemInSolver)
-      basisKnown = solverHasBasis(simplexSolver);
-   else if(basisKnown)
-      extendStoredStatuses(*realProblem, storedRowStatus, storedColStatus,
-                           realParameterValue(INFTY));
+   extendStoredBasis();
 }
 
 void Tarven::applyAppendRows(const LPRowSetBase<double>& rows)
 {
    realProblem->appendRows(rows);
-   if(realProblemInSolver)
-      basisKnown = solverHasBasis(simplexSolver);
-   else if(basisKnown)
-      extendStoredStatuses(*realProblem, storedRowStatus, storedColStatus,
-                           realParameterValue(INFTY));
+   extendStoredBasis();
 }
 
 void Tarven::applyAppendColumn(const LPColRecord<double>& column)
 {
    realProblem->appendColumn(column);
-   if(realProblemInSolver)
-      basisKnown = solverHasBasis(simplexSolver);
-   else if(basisKnown)
-      extendStoredStatuses(*realProblem, storedRowStatus, storedColStatus,
-                           realParameterValue(INFTY));
+   extendStoredBasis();
 }
 
 void Tarven::applyAppendColumns(const LPColSetBase<double>& columns)
 {
    realProblem->appendColumns(columns);
-   if(realProblemInSolver)
-      basisKnown = solverHasBasis(simplexSolver);
-   else if(basisKnown)
-      extendStoredStatuses(*realProblem, storedRowStatus, storedColStatus,
-                           realParameterValue(INFTY));
+   extendStoredBasis();
 }
 
 void Tarven::applyReplaceRow(int i, const LPRowRecord<double>& row)
 {
    realProblem->replaceRow(i, row);
-   if(realProblemInSolver)
-      basisKnown = solverHasBasis(simplexSolver);
-   else if(basisKnown && i >= 0 && i < storedRowStatus.size() && storedRowStatus[i] != BASIC)
+   if(!basisFollowsSolver() && basisKnown && i >= 0 && i < storedRowStatus.size()
+      && storedRowStatus[i] != BASIC)
       basisKnown = false;
 }
 
 void Tarven::applySetLeftSideVector(const DenseVectorView<double>& lhs)
 {
    realProblem->setLeftSideVector(lhs);
-   if(realProblemInSolver)
-   {
-      basisKnown = solverHasBasis(simplexSolver);
+   if(basisFollowsSolver() || !basisKnown)
       return;
-   }
-   if(!basisKnown)
-      return;
-   const double infty = realParameterValue(INFTY);
-   for(int i = 0; i < realProblem->rowCount() && i < storedRowStatus.size(); ++i)
-   {
-      const double left = realProblem->leftSide(i);
-      const double right = realProblem->rightSide(i);
-      applyLeftSideRule(storedRowStatus[i], left, right, infty);
-      repairFixedRow(storedRowStatus[i], left, right, infty);
-   }
+   repairRowStatuses(*realProblem, storedRowStatus, realParameterValue(INFTY), applyLeftSideRule);
 }
 
 void Tarven::applySetLeftSide(int i, double value)
 {
    realProblem->setLeftSide(i, value);
-   if(realProblemInSolver)
-   {
-      basisKnown = solverHasBasis(simplexSolver);
-      return;
-   }
-   if(!basisKnown || i < 0 || i >= realProblem->rowCount() || i >= storedRowStatus.size())
+   if(basisFollowsSolver() || !basisKnown || i < 0
+      || i >= realProblem->rowCount() || i >= storedRowStatus.size())
       return;
    const double infty = realParameterValue(INFTY);
    const double right = realProblem->rightSide(i);
@@ -192,32 +187,16 @@ void Tarven::applySetLeftSide(int i, double value)
 void Tarven::applySetRightSideVector(const DenseVectorView<double>& rhs)
 {
    realProblem->setRightSideVector(rhs);
-   if(realProblemInSolver)
-   {
-      basisKnown = solverHasBasis(simplexSolver);
+   if(basisFollowsSolver() || !basisKnown)
       return;
-   }
-   if(!basisKnown)
-      return;
-   const double infty = realParameterValue(INFTY);
-   for(int i = 0; i < realProblem->rowCount() && i < storedRowStatus.size(); ++i)
-   {
-      const double left = realProblem->leftSide(i);
-      const double right = realProblem->rightSide(i);
-      applyRightSideRule(storedRowStatus[i], left, right, infty);
-      repairFixedRow(storedRowStatus[i], left, right, infty);
-   }
+   repairRowStatuses(*realProblem, storedRowStatus, realParameterValue(INFTY), applyRightSideRule);
 }
 
 void Tarven::applySetRightSide(int i, double value)
 {
    realProblem->setRightSide(i, value);
-   if(realProblemInSolver)
-   {
-      basisKnown = solverHasBasis(simplexSolver);
-      return;
-   }
-   if(!basisKnown || i < 0 || i >= realProblem->rowCount() || i >= storedRowStatus.size())
+   if(basisFollowsSolver() || !basisKnown || i < 0
+      || i >= realProblem->rowCount() || i >= storedRowStatus.size())
       return;
    const double infty = realParameterValue(INFTY);
    const double left = realProblem->leftSide(i);
@@ -229,32 +208,16 @@ void Tarven::applySetSideVectors(const DenseVectorView<double>& lhs,
                                  const DenseVectorView<double>& rhs)
 {
    realProblem->setSideVectors(lhs, rhs);
-   if(realProblemInSolver)
-   {
-      basisKnown = solverHasBasis(simplexSolver);
+   if(basisFollowsSolver() || !basisKnown)
       return;
-   }
-   if(!basisKnown)
-      return;
-   const double infty = realParameterValue(INFTY);
-   for(int i = 0; i < realProblem->rowCount() && i < storedRowStatus.size(); ++i)
-   {
-      const double left = realProblem->leftSide(i);
-      const double right = realProblem->rightSide(i);
-      applyTwoSidedRule(storedRowStatus[i], left, right, infty);
-      repairFixedRow(storedRowStatus[i], left, right, infty);
-   }
+   repairRowStatuses(*realProblem, storedRowStatus, realParameterValue(INFTY), applyTwoSidedRule);
 }
 
 void Tarven::applySetSides(int i, double lhs, double rhs)
 {
    realProblem->setSides(i, lhs, rhs);
-   if(realProblemInSolver)
-   {
-      basisKnown = solverHasBasis(simplexSolver);
-      return;
-   }
-   if(!basisKnown || i < 0 || i >= realProblem->rowCount() || i >= storedRowStatus.size())
+   if(basisFollowsSolver() || !basisKnown || i < 0
+      || i >= realProblem->rowCount() || i >= storedRowStatus.size())
       return;
    const double infty = realParameterValue(INFTY);
    applyTwoSidedRule(storedRowStatus[i], lhs, rhs, infty);
@@ -265,12 +228,7 @@ void Tarven::applySetSides(int i, double lhs, double rhs)
 void Tarven::applyReplaceColumn(int j, const LPColRecord<double>& column)
 {
    realProblem->replaceColumn(j, column);
-   if(realProblemInSolver)
-   {
-      basisKnown = solverHasBasis(simplexSolver);
-      return;
-   }
-   if(!basisKnown || j < 0 || j >= storedColStatus.size())
+   if(basisFollowsSolver() || !basisKnown || j < 0 || j >= storedColStatus.size())
       return;
    if(storedColStatus[j] == BASIC)
       basisKnown = false;
@@ -282,28 +240,17 @@ void Tarven::applyReplaceColumn(int j, const LPColRecord<double>& column)
 void Tarven::applySetLowerVector(const DenseVectorView<double>& lower)
 {
    realProblem->setLowerVector(lower);
-   if(realProblemInSolver)
-   {
-      basisKnown = solverHasBasis(simplexSolver);
+   if(basisFollowsSolver() || !basisKnown)
       return;
-   }
-   if(!basisKnown)
-      return;
-   const double infty = realParameterValue(INFTY);
-   for(int j = 0; j < realProblem->columnCount() && j < storedColStatus.size(); ++j)
-      applyLeftSideRule(storedColStatus[j], realProblem->lowerBound(j),
-                        realProblem->upperBound(j), infty);
+   repairColumnStatuses(*realProblem, storedColStatus, realParameterValue(INFTY),
+                        applyLeftSideRule);
 }
 
 void Tarven::applySetLower(int j, double value)
 {
    realProblem->setLower(j, value);
-   if(realProblemInSolver)
-   {
-      basisKnown = solverHasBasis(simplexSolver);
-      return;
-   }
-   if(!basisKnown || j < 0 || j >= realProblem->columnCount() || j >= storedColStatus.size())
+   if(basisFollowsSolver() || !basisKnown || j < 0
+      || j >= realProblem->columnCount() || j >= storedColStatus.size())
       return;
    applyLeftSideRule(storedColStatus[j], value, realProblem->upperBound(j),
                      realParameterValue(INFTY));
@@ -312,28 +259,17 @@ void Tarven::applySetLower(int j, double value)
 void Tarven::applySetUpperVector(const DenseVectorView<double>& upper)
 {
    realProblem->setUpperVector(upper);
-   if(realProblemInSolver)
-   {
-      basisKnown = solverHasBasis(simplexSolver);
+   if(basisFollowsSolver() || !basisKnown)
       return;
-   }
-   if(!basisKnown)
-      return;
-   const double infty = realParameterValue(INFTY);
-   for(int j = 0; j < realProblem->columnCount() && j < storedColStatus.size(); ++j)
-      applyRightSideRule(storedColStatus[j], realProblem->lowerBound(j),
-                         realProblem->upperBound(j), infty);
+   repairColumnStatuses(*realProblem, storedColStatus, realParameterValue(INFTY),
+                        applyRightSideRule);
 }
 
 void Tarven::applySetUpper(int j, double value)
 {
    realProblem->setUpper(j, value);
-   if(realProblemInSolver)
-   {
-      basisKnown = solverHasBasis(simplexSolver);
-      return;
-   }
-   if(!basisKnown || j < 0 || j >= realProblem->columnCount() || j >= storedColStatus.size())
+   if(basisFollowsSolver() || !basisKnown || j < 0
+      || j >= realProblem->columnCount() || j >= storedColStatus.size())
       return;
    applyRightSideRule(storedColStatus[j], realProblem->lowerBound(j), value,
                       realParameterValue(INFTY));
@@ -343,28 +279,17 @@ void Tarven::applySetBoundVectors(const DenseVectorView<double>& lower,
                                   const DenseVectorView<double>& upper)
 {
    realProblem->setBoundVectors(lower, upper);
-   if(realProblemInSolver)
-   {
-      basisKnown = solverHasBasis(simplexSolver);
+   if(basisFollowsSolver() || !basisKnown)
       return;
-   }
-   if(!basisKnown)
-      return;
-   const double infty = realParameterValue(INFTY);
-   for(int j = 0; j < realProblem->columnCount() && j < storedColStatus.size(); ++j)
-      applyTwoSidedRule(storedColStatus[j], realProblem->lowerBound(j),
-                        realProblem->upperBound(j), infty);
+   repairColumnStatuses(*realProblem, storedColStatus, realParameterValue(INFTY),
+                        applyTwoSidedRule);
 }
 
 void Tarven::applySetBounds(int j, double lower, double upper)
 {
    realProblem->setBounds(j, lower, upper);
-   if(realProblemInSolver)
-   {
-      basisKnown = solverHasBasis(simplexSolver);
-      return;
-   }
-   if(!basisKnown || j < 0 || j >= realProblem->columnCount() || j >= storedColStatus.size())
+   if(basisFollowsSolver() || !basisKnown || j < 0
+      || j >= realProblem->columnCount() || j >= storedColStatus.size())
       return;
    applyTwoSidedRule(storedColStatus[j], lower, upper, realParameterValue(INFTY));
 }
@@ -374,12 +299,7 @@ void Tarven::applySetEntry(int i, int j, double value)
    const int oldRows = realProblem->rowCount();
    const int oldCols = realProblem->columnCount();
    realProblem->setEntry(i, j, value);
-   if(realProblemInSolver)
-   {
-      basisKnown = solverHasBasis(simplexSolver);
-      return;
-   }
-   if(!basisKnown)
+   if(basisFollowsSolver() || !basisKnown)
       return;
    // An entry in a nonbasic row of a basic column changes the basis matrix.
    if(i >= 0 && i < oldRows && j >= 0 && j < oldCols && i < storedRowStatus.size()
@@ -397,12 +317,8 @@ void Tarven::applyDeleteRow(int i)
 {
    const int oldRows = realProblem->rowCount();
    realProblem->deleteRow(i);
-   if(realProblemInSolver)
-   {
-      basisKnown = solverHasBasis(simplexSolver);
-      return;
-   }
-   if(!basisKnown || i < 0 || i >= oldRows || oldRows != storedRowStatus.size())
+   if(basisFollowsSolver() || !basisKnown || i < 0
+      || i >= oldRows || oldRows != storedRowStatus.size())
       return;
    // Removing a basic row keeps a basis: its slack leaves with it.
    if(storedRowStatus[i] == BASIC)
@@ -418,12 +334,7 @@ void Tarven::applyDeleteFlaggedRows(int perm[])
 {
    const int oldRows = realProblem->rowCount();
    realProblem->deleteFlaggedRows(perm);
-   if(realProblemInSolver)
-   {
-      basisKnown = solverHasBasis(simplexSolver);
-      return;
-   }
-   if(!basisKnown || oldRows != storedRowStatus.size())
+   if(basisFollowsSolver() || !basisKnown || oldRows != storedRowStatus.size())
       return;
    // perm now holds each kept row's new number; new numbers never exceed
    // old ones, so moving in increasing order overwrites nothing still needed.
@@ -445,12 +356,8 @@ void Tarven::applyDeleteColumn(int j)
 {
    const int oldCols = realProblem->columnCount();
    realProblem->deleteColumn(j);
-   if(realProblemInSolver)
-   {
-      basisKnown = solverHasBasis(simplexSolver);
-      return;
-   }
-   if(!basisKnown || j < 0 || j >= oldCols || oldCols != storedColStatus.size())
+   if(basisFollowsSolver() || !basisKnown || j < 0
+      || j >= oldCols || oldCols != storedColStatus.size())
       return;
    // Removing a basic column leaves a basis position without a vector.
    if(storedColStatus[j] == BASIC)
@@ -466,12 +373,7 @@ void Tarven::applyDeleteFlaggedColumns(int perm[])
 {
    const int oldCols = realProblem->columnCount();
    realProblem->deleteFlaggedColumns(perm);
-   if(realProblemInSolver)
-   {
-      basisKnown = solverHasBasis(simplexSolver);
-      return;
-   }
-   if(!basisKnown || oldCols != storedColStatus.size())
+   if(basisFollowsSolver() || !basisKnown || oldCols != storedColStatus.size())
       return;
    for(int j = 0; j < oldCols && basisKnown; ++j)
    {

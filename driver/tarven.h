@@ -516,6 +516,7 @@ public:
    // Unboundedness and feasibility tests (tarven_exact_tests.cpp).
    void testUnboundedness(SolutionRecord<Rational>& solution, bool& hasRay, bool& error);
    void testFeasibility(SolutionRecord<Rational>& solution, bool& infeasible, bool& error);
+   bool refineAuxiliaryLP(SolutionRecord<Rational>& solution, int& refinements);
    void setupUnboundednessLP();
    void undoUnboundednessLP(SolutionRecord<Rational>& solution, bool hasRay);
    void setupFeasibilityLP();

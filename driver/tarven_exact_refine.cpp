@@ -37,6 +37,16 @@ void alignRowDuals(const GrowArray<VarStatus>& rowStatus, DenseVector<Rational>&
    }
 }
 
+/// The floating-point dual values of an infeasible solve become the
+/// record's Farkas ray, one entry for each of the `rows` rows.
+void storeFarkasRay(const DenseVector<double>& dualReal, int rows, RationalRecord& solution)
+{
+   solution.farkasRay.setDimension(rows);
+   for(int i = 0; i < rows; ++i)
+      solution.farkasRay[i] = dualReal[i];
+   solution.validParts |= RationalRecord::FARKAS_RAY_VALID;
+}
+
 void writeScale(const char* label, const Rational& value)
 {
    TVN_MSG_INFO2(messageStream << label << formatRational(value, true) << ".\n";);
@@ -185,12 +195,7 @@ void Tarven::refineSolution(SolutionRecord<Rational>& solution, bool acceptUnbou
    case TvnSolver::INFEASIBLE:
       TVN_MSG_INFO1(messageStream << "Floating-point infeasible.\n";);
       if(basisKnown)
-      {
-         solution.farkasRay.setDimension(rows);
-         for(int i = 0; i < rows; ++i)
-            solution.farkasRay[i] = dualReal[i];
-         solution.validParts |= RationalRecord::FARKAS_RAY_VALID;
-      }
+         storeFarkasRay(dualReal, rows, solution);
       else
          solution.validParts &= ~static_cast<unsigned int>(RationalRecord::FARKAS_RAY_VALID);
       infeasible = true;
@@ -442,10 +447,7 @@ void Tarven::refineSolution(SolutionRecord<Rational>& solution, bool acceptUnbou
          return;
       case TvnSolver::INFEASIBLE:
          TVN_MSG_INFO1(messageStream << "Floating-point infeasible.\n";);
-         solution.farkasRay.setDimension(rows);
-         for(int i = 0; i < rows; ++i)
-            solution.farkasRay[i] = dualReal[i];
-         solution.validParts |= RationalRecord::FARKAS_RAY_VALID;
+         storeFarkasRay(dualReal, rows, solution);
          infeasible = true;
          return;
       case TvnSolver::ABORT_TIME:

@@ -28,6 +28,19 @@ DenseVector<double> toDouble(const DenseVectorView<Rational>& v)
 
 } // namespace
 
+/// The auxiliary LP through the refinement loop, its rounds added to
+/// `refinements`; true when the loop ends at an optimum, which the
+/// auxiliary LPs, feasible and bounded, must have.
+bool Tarven::refineAuxiliaryLP(SolutionRecord<Rational>& solution, int& refinements)
+{
+   const int refinementsBefore = solveStatistics->refinementCount;
+   bool primalFeasible, dualFeasible, infeasible, unbounded, stopped, refineError;
+   refineSolution(solution, false, false, 0, primalFeasible, dualFeasible, infeasible, unbounded,
+                  stopped, refineError);
+   refinements += solveStatistics->refinementCount - refinementsBefore;
+   return !(refineError || unbounded || infeasible || !(primalFeasible && dualFeasible));
+}
+
 /// Looks for an exact primal unbounded ray: max tau subject to A x = 0,
 /// c.x + tau = 0, x in the recession cone of the bounds, 0 <= tau <= 1.
 /// hasRay when tau reaches 1 (within feastol: the undo divides by tau, so
@@ -39,13 +52,7 @@ void Tarven::testUnboundedness(SolutionRecord<Rational>& solution, bool& hasRay,
    setupUnboundednessLP();
    solution.validParts = 0;
 
-   const int refinementsBefore = solveStatistics->refinementCount;
-   bool primalFeasible, dualFeasible, infeasible, unbounded, stopped, refineError;
-   refineSolution(solution, false, false, 0, primalFeasible, dualFeasible, infeasible, unbounded,
-                  stopped, refineError);
-   solveStatistics->unboundednessRefinementCount += solveStatistics->refinementCount - refinementsBefore;
-
-   if(refineError || unbounded || infeasible || !(primalFeasible && dualFeasible))
+   if(!refineAuxiliaryLP(solution, solveStatistics->unboundednessRefinementCount))
    {
       solution.validParts = 0;
       hasRay = false;
@@ -202,13 +209,7 @@ void Tarven::testFeasibility(SolutionRecord<Rational>& solution, bool& infeasibl
    setupFeasibilityLP();
    solution.validParts = 0;
 
-   const int refinementsBefore = solveStatistics->refinementCount;
-   bool primalFeasible, dualFeasible, refinedInfeasible, unbounded, stopped, refineError;
-   refineSolution(solution, false, false, 0, primalFeasible, dualFeasible, refinedInfeasible,
-                  unbounded, stopped, refineError);
-   solveStatistics->feasibilityRefinementCount += solveStatistics->refinementCount - refinementsBefore;
-
-   if(refineError || unbounded || refinedInfeasible || !(primalFeasible && dualFeasible))
+   if(!refineAuxiliaryLP(solution, solveStatistics->feasibilityRefinementCount))
    {
       solution.validParts = 0;
       infeasible = false;

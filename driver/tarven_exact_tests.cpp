@@ -26,6 +26,16 @@ DenseVector<double> toDouble(const DenseVectorView<Rational>& v)
    return result;
 }
 
+/// Both LPs get the equations A x = sides: the rational LP exactly, the
+/// solver's LP rounded.
+void setEqualSides(TvnLPBase<Rational>& rlp, TvnSolver& solver,
+                   const DenseVectorView<Rational>& sides)
+{
+   rlp.setSideVectors(sides, sides);
+   const DenseVector<double> rounded(toDouble(sides));
+   solver.setSideVectors(rounded, rounded);
+}
+
 } // namespace
 
 /// The auxiliary LP through the refinement loop, its rounds added to
@@ -90,9 +100,7 @@ void Tarven::setupUnboundednessLP()
    DenseVector<Rational> zeroSides(rows);
    for(int i = 0; i < rows; ++i)
       zeroSides[i] = 0;
-   rlp.setSideVectors(zeroSides, zeroSides);
-   const DenseVector<double> zeroSidesReal(rows);
-   simplexSolver.setSideVectors(zeroSidesReal, zeroSidesReal);
+   setEqualSides(rlp, simplexSolver, zeroSides);
 
    const int tau = rlp.columnCount();
    OwnedSparseVector<Rational> objectiveRow(8);
@@ -186,11 +194,9 @@ void Tarven::undoUnboundednessLP(SolutionRecord<Rational>& solution, bool hasRay
    rlp.deleteColumn(tau);
    simplexSolver.deleteColumn(tau);
 
-   rlp.setSideVectors(unboundedTestRightSides, unboundedTestRightSides);
+   setEqualSides(rlp, simplexSolver, unboundedTestRightSides);
    rlp.setLowerVector(unboundedTestLower);
    rlp.setUpperVector(unboundedTestUpper);
-   const DenseVector<double> sides(toDouble(unboundedTestRightSides));
-   simplexSolver.setSideVectors(sides, sides);
    simplexSolver.setLowerVector(toDouble(unboundedTestLower));
    simplexSolver.setUpperVector(toDouble(unboundedTestUpper));
    solveStatistics->transformationClock->stopTiming();
@@ -296,9 +302,7 @@ void Tarven::setupFeasibilityLP()
    DenseVector<Rational> zeroSides(rows);
    for(int i = 0; i < rows; ++i)
       zeroSides[i] = 0;
-   rlp.setSideVectors(zeroSides, zeroSides);
-   const DenseVector<double> zeroSidesReal(rows);
-   simplexSolver.setSideVectors(zeroSidesReal, zeroSidesReal);
+   setEqualSides(rlp, simplexSolver, zeroSides);
 
    if(basisKnown)
       storedColStatus.append(ON_UPPER);
@@ -364,9 +368,7 @@ void Tarven::undoFeasibilityLP(SolutionRecord<Rational>& solution, bool infeasib
    simplexSolver.setBoundVectors(toDouble(lower), toDouble(upper));
    simplexSolver.setObjectiveVector(toDouble(objective));
 
-   rlp.setSideVectors(feasibilityTestRightSides, feasibilityTestRightSides);
-   const DenseVector<double> sides(toDouble(feasibilityTestRightSides));
-   simplexSolver.setSideVectors(sides, sides);
+   setEqualSides(rlp, simplexSolver, feasibilityTestRightSides);
 
    rlp.deleteColumn(tau);
    simplexSolver.deleteColumn(tau);

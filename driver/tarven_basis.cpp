@@ -44,6 +44,19 @@ int rowAtPosition(const TvnSolver& solver, int p)
    return solver.rowNumber(RowId(id));
 }
 
+/// COLUMN representation: row k of B^-1 (`transposed`) or column k, the m
+/// entries into `coefficients`.
+void solveWithUnitVector(TvnSolver& solver, int k, bool transposed, int m, double* coefficients)
+{
+   SemiSparseVector<double> x(m, epsilon_zero);
+   if(transposed)
+      solver.linearSolver->solveTransposedSparse(x, UnitVector(k));
+   else
+      solver.linearSolver->solveSparse(x, UnitVector(k));
+   for(int i = 0; i < m; ++i)
+      coefficients[i] = x[i];
+}
+
 } // namespace
 
 bool Tarven::basisAvailable() const
@@ -247,10 +260,7 @@ bool Tarven::basisInverseRow(int r, double* coefficients)
       ensureFactorized(simplexSolver);
       if(simplexSolver.representation == TvnSolver::COLUMN)
       {
-         SemiSparseVector<double> x(m, epsilon_zero);
-         simplexSolver.linearSolver->solveTransposedSparse(x, UnitVector(r));
-         for(int i = 0; i < m; ++i)
-            coefficients[i] = x[i];
+         solveWithUnitVector(simplexSolver, r, true, m, coefficients);
          return true;
       }
 
@@ -308,10 +318,7 @@ bool Tarven::basisInverseColumn(int c, double* coefficients)
       ensureFactorized(simplexSolver);
       if(simplexSolver.representation == TvnSolver::COLUMN)
       {
-         SemiSparseVector<double> x(m, epsilon_zero);
-         simplexSolver.linearSolver->solveSparse(x, UnitVector(c));
-         for(int i = 0; i < m; ++i)
-            coefficients[i] = x[i];
+         solveWithUnitVector(simplexSolver, c, false, m, coefficients);
          return true;
       }
    }

@@ -309,6 +309,8 @@ public:
    /// by `solvemode` and the tolerances. Returns lastStatus.
    int solveProblem();
    void solveInFloatingPoint();
+   /// The answer for an LP without rows and columns (both paths).
+   void solveEmptyProblem(bool floatingPoint);
    void presolveScaleAndRun(bool usePreprocessing);
    void assessRealResult(SimplifyResult result);
    void restoreAndResolve(SimplifyResult result);

@@ -57,7 +57,12 @@ int Tarven::solveProblem()
       mode == SOLVEMODE_FLOATING_POINT ||
       (mode == SOLVEMODE_AUTO && feastol - 1e-9 > -epsilon_zero && opttol - 1e-9 > -epsilon_zero);
 
-   if(floatingPoint)
+   const bool empty = realProblem->rowCount() == 0 && realProblem->columnCount() == 0 &&
+                      (rationalProblem == nullptr ||
+                       (rationalProblem->rowCount() == 0 && rationalProblem->columnCount() == 0));
+   if(empty)
+      solveEmptyProblem(floatingPoint);
+   else if(floatingPoint)
    {
       const double feasFloor = ParameterSettings::realLowerBounds[FPFEASTOL];
       const double optFloor = ParameterSettings::realLowerBounds[FPOPTTOL];
@@ -92,6 +97,41 @@ int Tarven::solveProblem()
       out << "\n";
    }
    return lastStatus;
+}
+
+/// An LP without rows and columns has one point, the empty one, and it is
+/// optimal at the objective offset. The simplex refuses an LP without rows
+/// and columns, so both paths answer it here: empty primal and dual vectors,
+/// the empty basis.
+void Tarven::solveEmptyProblem(bool floatingPoint)
+{
+   solveModeUsed = floatingPoint ? 0 : 2;
+   lastStatus = TvnSolver::OPTIMAL;
+   const unsigned int parts = SolutionRecord<double>::PRIMAL_VALID | SolutionRecord<double>::DUAL_VALID;
+   realSolution.invalidate();
+   realSolution.primalValues.setDimension(0);
+   realSolution.slackValues.setDimension(0);
+   realSolution.dualValues.setDimension(0);
+   realSolution.reducedCosts.setDimension(0);
+   realSolution.primalObjectiveValue = realProblem->objectiveOffset();
+   realSolution.dualObjectiveValue = realSolution.primalObjectiveValue;
+   realSolution.validParts = parts;
+   realSolutionKnown = true;
+   if(!floatingPoint && rationalProblem != nullptr)
+   {
+      rationalSolution.invalidate();
+      rationalSolution.primalValues.setDimension(0);
+      rationalSolution.slackValues.setDimension(0);
+      rationalSolution.dualValues.setDimension(0);
+      rationalSolution.reducedCosts.setDimension(0);
+      rationalSolution.primalObjectiveValue = rationalProblem->objectiveOffset();
+      rationalSolution.dualObjectiveValue = rationalSolution.primalObjectiveValue;
+      rationalSolution.validParts = parts;
+      rationalSolutionKnown = true;
+   }
+   storedRowStatus.resize(0);
+   storedColStatus.resize(0);
+   basisKnown = true;
 }
 
 // The exact solve by iterative refinement.

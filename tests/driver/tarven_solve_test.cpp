@@ -363,6 +363,33 @@ TEST(TarvenSolve, ExactPathChoice)
    }
 }
 
+// An LP without rows and columns is optimal at its objective offset on both
+// paths; the simplex alone would refuse it.
+TEST(TarvenSolve, EmptyLpIsOptimalInBothPaths)
+{
+   for(const int solveMode : {SOLVEMODE_FLOATING_POINT, SOLVEMODE_FORCE_REFINEMENT})
+   {
+      for(const bool readRational : {false, true})
+      {
+         Tarven driver;
+         driver.changeIntParameter(VERBOSITY, 0);
+         driver.changeIntParameter(SOLVEMODE, solveMode);
+         if(readRational)
+            driver.changeIntParameter(READMODE, READMODE_RATIONAL);
+         loadLp(driver, "empty", "Minimize\n obj: \nSubject To\nEnd\n");
+         const std::string where =
+            "solvemode " + std::to_string(solveMode) + (readRational ? " rational read" : "");
+         EXPECT_EQ(driver.solveProblem(), TvnSolver::OPTIMAL) << where;
+         EXPECT_EQ(driver.objectiveValue(), 0.0) << where;
+         EXPECT_TRUE(driver.primalAvailable()) << where;
+         EXPECT_TRUE(driver.dualAvailable()) << where;
+         double maxViolation = -1.0, sumViolation = -1.0;
+         EXPECT_TRUE(driver.measureDualViolation(maxViolation, sumViolation)) << where;
+         EXPECT_EQ(maxViolation, 0.0) << where;
+      }
+   }
+}
+
 // Tolerances below 1e-12 are raised for the solver (with a warning at level
 // 1), the parameters keep their values.
 TEST(TarvenSolve, ToleranceFloorForTheSolver)

@@ -316,6 +316,11 @@ public:
    void restoreAndResolve(SimplifyResult result);
    /// One simplex run on whatever LP the solver holds.
    void runRealSimplex();
+   /// One simplex call with the remaining iteration limit, counted in the
+   /// statistics; false when it ended in a singular basis.
+   bool solveCountingRun(bool fromBasis);
+   /// Installs the slack basis in the solver.
+   void loadSlackBasis();
    void captureRealSolution();
    /// Makes sure the solver holds the floating-point LP (and a known basis).
    void loadRealLPIntoSolver();

@@ -466,30 +466,64 @@ void Tarven::runRealSimplex()
    else if(hyperPricing == HYPERPRICING_OFF)
       simplexSolver.setHypersparsePricing(false);
 
+   // The basis the run starts from is the last regular one the driver can
+   // return to should the run end in a singular basis.
+   const int rowCount = simplexSolver.rowCount();
+   const int columnCount = simplexSolver.columnCount();
+   std::vector<VarStatus> startRows(static_cast<std::size_t>(rowCount));
+   std::vector<VarStatus> startColumns(static_cast<std::size_t>(columnCount));
+   const bool startKnown = simplexSolver.basisStatus >= TvnBasis::REGULAR && rowCount > 0 &&
+                           simplexSolver.exportVarStatuses(startRows.data(), startColumns.data()) !=
+                              TvnSolver::NO_PROBLEM;
+
+   // The solve loop switches algorithms between its phases and tightens its
+   // tolerances when it recovers: the retries start from the settings the
+   // run was given.
+   const TvnSolver::AlgorithmType algorithm = simplexSolver.algorithmType;
+   const double runFeastol = simplexSolver.feastol();
+   const double runOpttol = simplexSolver.opttol();
+   TvnRatioTester* const tester = simplexSolver.ratioTester;
+   // Every retry also loads the LU solver afresh: back at its initial
+   // Markowitz threshold, without the failed factorization.
+   auto prepareRetry = [this, runFeastol, runOpttol](TvnSolver::AlgorithmType type) {
+      // Loading the LP again clears every trace of the failed run in the
+      // solver (vectors, shifts, pricing weights, recovery state).
+      const TvnLPBase<double> lp(static_cast<const TvnLPBase<double>&>(simplexSolver));
+      simplexSolver.loadProblem(lp);
+      simplexSolver.setAlgorithmType(type);
+      simplexSolver.setFeasibilityTolerance(runFeastol);
+      simplexSolver.setOptimalityTolerance(runOpttol);
+      simplexSolver.loadLinearSolver(&luSolver, false);
+   };
+
    solveStatistics->simplexClock->startTiming();
-   try
+   if(!solveCountingRun(fromBasis))
    {
-      simplexSolver.solve();
-   }
-   catch(const TvnException& failure)
-   {
-      TVN_MSG_ERROR(messageStream << "Caught exception <" << failure.message()
-                                  << "> while solving real LP.\n";);
-      lastStatus = TvnSolver::ERROR;
-   }
-   catch(...)
-   {
-      TVN_MSG_ERROR(messageStream << "Caught unknown exception while solving real LP.\n";);
-      lastStatus = TvnSolver::ERROR;
+      // The solve loop gave up on a singular basis. Two retries, each with
+      // another remedy: the start basis with the fast ratio tester (its
+      // stability test refuses the tiny pivots that led there), then the
+      // slack basis with the other algorithm.
+      TVN_MSG_ERROR(messageStream << "Singular basis: solving again from the last regular basis "
+                                     "with the fast ratio tester.\n";);
+      prepareRetry(algorithm);
+      simplexSolver.loadRatioTester(&fastTester, false);
+      if(startKnown)
+         simplexSolver.importVarStatuses(startRows.data(), startColumns.data());
+      else
+         loadSlackBasis();
+      if(!solveCountingRun(true))
+      {
+         TVN_MSG_ERROR(messageStream << "Singular basis: solving again from the slack basis with "
+                                        "the other algorithm.\n";);
+         prepareRetry(algorithm == TvnSolver::ENTER ? TvnSolver::LEAVE : TvnSolver::ENTER);
+         loadSlackBasis();
+         solveCountingRun(true);
+      }
+      // The user's ratio tester again for later runs; the result of the
+      // retry stays in the solver as it is.
+      simplexSolver.loadRatioTester(tester, false);
    }
    solveStatistics->simplexClock->stopTiming();
-
-   const int iterations = simplexSolver.iterationCount();
-   solveStatistics->iterationCount += iterations;
-   solveStatistics->primalIterationCount += iterations > 0 ? simplexSolver.primalIterations : 0;
-   if(fromBasis)
-      solveStatistics->fromBasisIterationCount += iterations;
-   solveStatistics->boundFlipCount += simplexSolver.totalFlips;
    solveStatistics->luFactorSeconds += luSolver.factorTimer->elapsedSeconds();
    solveStatistics->luSolveSeconds += luSolver.solveTimer->elapsedSeconds();
    solveStatistics->luFactorizationCount += luSolver.factorizations;
@@ -499,6 +533,70 @@ void Tarven::runRealSimplex()
    luSolver.solveTimer->clearTiming();
    luSolver.factorizations = 0;
    luSolver.solveCount = 0;
+}
+
+/// One call of the simplex with the remaining iteration limit; its
+/// iterations and flips go into the statistics. An exception ends the run
+/// with lastStatus ERROR and answers false when it came from a singular basis
+/// (the case the retries of runRealSimplex address), true otherwise.
+bool Tarven::solveCountingRun(bool fromBasis)
+{
+   const int iterationLimit = intParameterValue(ITERLIMIT);
+   if(iterationLimit >= 0)
+   {
+      const int remaining = iterationLimit - solveStatistics->iterationCount;
+      simplexSolver.setIterationLimit(remaining > 0 ? remaining : 0);
+   }
+   bool regular = true;
+   try
+   {
+      simplexSolver.solve();
+      if(lastStatus == TvnSolver::ERROR)
+         lastStatus = TvnSolver::UNKNOWN;
+   }
+   catch(const TvnException& failure)
+   {
+      TVN_MSG_ERROR(messageStream << "Caught exception <" << failure.message()
+                                  << "> while solving real LP.\n";);
+      lastStatus = TvnSolver::ERROR;
+      regular = simplexSolver.solverStatus() != TvnSolver::SINGULAR;
+   }
+   catch(...)
+   {
+      TVN_MSG_ERROR(messageStream << "Caught unknown exception while solving real LP.\n";);
+      lastStatus = TvnSolver::ERROR;
+   }
+   const int iterations = simplexSolver.iterationCount();
+   solveStatistics->iterationCount += iterations;
+   solveStatistics->primalIterationCount += iterations > 0 ? simplexSolver.primalIterations : 0;
+   if(fromBasis)
+      solveStatistics->fromBasisIterationCount += iterations;
+   solveStatistics->boundFlipCount += simplexSolver.totalFlips;
+   return regular;
+}
+
+/// The slack basis of the LP in the solver: every row basic, every column
+/// at a finite bound (the lower one first), free columns at zero.
+void Tarven::loadSlackBasis()
+{
+   const int rows = simplexSolver.rowCount();
+   const int columns = simplexSolver.columnCount();
+   std::vector<VarStatus> rowStatus(static_cast<std::size_t>(rows), BASIC);
+   std::vector<VarStatus> columnStatus(static_cast<std::size_t>(columns));
+   for(int j = 0; j < columns; ++j)
+   {
+      const double lower = simplexSolver.lowerBound(j);
+      const double upper = simplexSolver.upperBound(j);
+      VarStatus status = ZERO;
+      if(lower > -infinity && lower == upper)
+         status = FIXED;
+      else if(lower > -infinity)
+         status = ON_LOWER;
+      else if(upper < infinity)
+         status = ON_UPPER;
+      columnStatus[static_cast<std::size_t>(j)] = status;
+   }
+   simplexSolver.importVarStatuses(rowStatus.data(), columnStatus.data());
 }
 
 /// Copies into realSolution the parts the final run allows, each only when

@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "driver/tarven.h"
+#include "foundation/messages.h"
 
 namespace tarven
 {
@@ -123,6 +124,47 @@ INSTANTIATE_TEST_SUITE_P(SharedLps, NetlibSolve, ::testing::ValuesIn(netlibFiles
                                   c = '_';
                             return (info.param.infeasible ? "infeasible_" : "netlib_") + name;
                          });
+
+// Runs that the solve loop leaves in a singular basis are solved again by
+// the driver, first from the start basis with the fast ratio tester: with
+// the textbook ratio test these files end in a singular basis, and the
+// retry gives the right status.
+TEST(SingularBasisRetry, TextbookRatioTestEndsWithTheRightStatus)
+{
+   struct RetryCase
+   {
+      const char* path;
+      int status;
+   };
+   const RetryCase cases[] = {
+      {TARVEN_SHARED_DIR "/infeasible/cplex2.mps.gz", TvnSolver::INFEASIBLE},
+      {TARVEN_SHARED_DIR "/infeasible/pang.mps.gz", TvnSolver::INFEASIBLE},
+      {TARVEN_SHARED_DIR "/infeasible/refinery.mps.gz", TvnSolver::INFEASIBLE},
+   };
+   for(const RetryCase& c : cases)
+   {
+      Tarven driver;
+      driver.changeIntParameter(VERBOSITY, 1);
+      driver.changeIntParameter(RATIOTESTER, RATIOTESTER_TEXTBOOK);
+      ASSERT_TRUE(driver.loadProblemFile(c.path)) << c.path;
+      std::ostringstream errors;
+      std::ostream* const saved = messageStream.streams[LEVEL_ERROR];
+      messageStream.streams[LEVEL_ERROR] = &errors;
+      const int status = driver.solveProblem();
+      messageStream.streams[LEVEL_ERROR] = saved;
+      EXPECT_EQ(status, c.status) << c.path;
+      EXPECT_NE(errors.str().find("Singular basis: solving again from the last regular basis with "
+                                  "the fast ratio tester.\n"),
+                std::string::npos)
+         << c.path << "\n" << errors.str();
+      if(status == TvnSolver::INFEASIBLE)
+      {
+         EXPECT_TRUE(driver.farkasRayAvailable()) << c.path;
+      }
+      // The user's ratio tester is back for the next solve.
+      EXPECT_EQ(driver.simplexSolver.ratioTester, &driver.textbookTester) << c.path;
+   }
+}
 
 } // namespace
 } // namespace tarven

@@ -499,11 +499,12 @@ void Tarven::runRealSimplex()
    solveStatistics->simplexClock->startTiming();
    if(!solveCountingRun(fromBasis))
    {
-      // The solve loop gave up on a singular basis. Two retries, each with
+      // The solve loop gave up on a singular basis (or on cycling, which
+      // unstable pivots cause just as often). Two retries, each with
       // another remedy: the start basis with the fast ratio tester (its
       // stability test refuses the tiny pivots that led there), then the
       // slack basis with the other algorithm.
-      TVN_MSG_ERROR(messageStream << "Singular basis: solving again from the last regular basis "
+      TVN_MSG_ERROR(messageStream << "Numerical troubles: solving again from the last regular basis "
                                      "with the fast ratio tester.\n";);
       prepareRetry(algorithm);
       simplexSolver.loadRatioTester(&fastTester, false);
@@ -513,7 +514,7 @@ void Tarven::runRealSimplex()
          loadSlackBasis();
       if(!solveCountingRun(true))
       {
-         TVN_MSG_ERROR(messageStream << "Singular basis: solving again from the slack basis with "
+         TVN_MSG_ERROR(messageStream << "Numerical troubles: solving again from the slack basis with "
                                         "the other algorithm.\n";);
          prepareRetry(algorithm == TvnSolver::ENTER ? TvnSolver::LEAVE : TvnSolver::ENTER);
          loadSlackBasis();
@@ -538,7 +539,8 @@ void Tarven::runRealSimplex()
 /// One call of the simplex with the remaining iteration limit; its
 /// iterations and flips go into the statistics. An exception ends the run
 /// with lastStatus ERROR and answers false when it came from a singular basis
-/// (the case the retries of runRealSimplex address), true otherwise.
+/// or from the loop's cycling and looping stops (the cases the retries of
+/// runRealSimplex address), true otherwise.
 bool Tarven::solveCountingRun(bool fromBasis)
 {
    const int iterationLimit = intParameterValue(ITERLIMIT);
@@ -559,7 +561,8 @@ bool Tarven::solveCountingRun(bool fromBasis)
       TVN_MSG_ERROR(messageStream << "Caught exception <" << failure.message()
                                   << "> while solving real LP.\n";);
       lastStatus = TvnSolver::ERROR;
-      regular = simplexSolver.solverStatus() != TvnSolver::SINGULAR;
+      const int status = simplexSolver.solverStatus();
+      regular = status != TvnSolver::SINGULAR && status != TvnSolver::ABORT_CYCLING;
    }
    catch(...)
    {

@@ -125,27 +125,38 @@ INSTANTIATE_TEST_SUITE_P(SharedLps, NetlibSolve, ::testing::ValuesIn(netlibFiles
                             return (info.param.infeasible ? "infeasible_" : "netlib_") + name;
                          });
 
-// Runs that the solve loop leaves in a singular basis are solved again by
-// the driver, first from the start basis with the fast ratio tester: with
-// the textbook ratio test these files end in a singular basis, and the
-// retry gives the right status.
-TEST(SingularBasisRetry, TextbookRatioTestEndsWithTheRightStatus)
+// Runs that the solve loop leaves in a singular basis, or stops for
+// looping, are solved again by the driver, first from the start basis with
+// the fast ratio tester: with the textbook ratio test these files end so
+// (cplex2 in the entering algorithm with the column representation by
+// looping, the others in a singular basis), and the retry gives the right
+// status.
+TEST(RetryAfterNumericalTrouble, TextbookRatioTestEndsWithTheRightStatus)
 {
    struct RetryCase
    {
       const char* path;
+      int algorithm;
+      int representation;
       int status;
    };
    const RetryCase cases[] = {
-      {TARVEN_SHARED_DIR "/infeasible/cplex2.mps.gz", TvnSolver::INFEASIBLE},
-      {TARVEN_SHARED_DIR "/infeasible/pang.mps.gz", TvnSolver::INFEASIBLE},
-      {TARVEN_SHARED_DIR "/infeasible/refinery.mps.gz", TvnSolver::INFEASIBLE},
+      {TARVEN_SHARED_DIR "/infeasible/cplex2.mps.gz", ALGORITHM_LEAVE, REPRESENTATION_AUTO,
+       TvnSolver::INFEASIBLE},
+      {TARVEN_SHARED_DIR "/infeasible/cplex2.mps.gz", ALGORITHM_ENTER, REPRESENTATION_COLUMN,
+       TvnSolver::INFEASIBLE},
+      {TARVEN_SHARED_DIR "/infeasible/pang.mps.gz", ALGORITHM_LEAVE, REPRESENTATION_AUTO,
+       TvnSolver::INFEASIBLE},
+      {TARVEN_SHARED_DIR "/infeasible/refinery.mps.gz", ALGORITHM_LEAVE, REPRESENTATION_AUTO,
+       TvnSolver::INFEASIBLE},
    };
    for(const RetryCase& c : cases)
    {
       Tarven driver;
       driver.changeIntParameter(VERBOSITY, 1);
       driver.changeIntParameter(RATIOTESTER, RATIOTESTER_TEXTBOOK);
+      driver.changeIntParameter(ALGORITHM, c.algorithm);
+      driver.changeIntParameter(REPRESENTATION, c.representation);
       ASSERT_TRUE(driver.loadProblemFile(c.path)) << c.path;
       std::ostringstream errors;
       std::ostream* const saved = messageStream.streams[LEVEL_ERROR];
@@ -153,7 +164,7 @@ TEST(SingularBasisRetry, TextbookRatioTestEndsWithTheRightStatus)
       const int status = driver.solveProblem();
       messageStream.streams[LEVEL_ERROR] = saved;
       EXPECT_EQ(status, c.status) << c.path;
-      EXPECT_NE(errors.str().find("Singular basis: solving again from the last regular basis with "
+      EXPECT_NE(errors.str().find("Numerical troubles: solving again from the last regular basis with "
                                   "the fast ratio tester.\n"),
                 std::string::npos)
          << c.path << "\n" << errors.str();

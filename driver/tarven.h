@@ -316,8 +316,8 @@ public:
    void restoreAndResolve(SimplifyResult result);
    /// One simplex run on whatever LP the solver holds.
    void runRealSimplex();
-   /// One simplex call with the remaining iteration limit, counted in the
-   /// statistics; false when it ended in a singular basis or by cycling.
+   /// One simplex call with the remaining iteration and time limits, counted
+   /// in the statistics; false when it ended in a singular basis or by cycling.
    bool solveCountingRun(bool fromBasis);
    /// Installs the slack basis in the solver.
    void loadSlackBasis();

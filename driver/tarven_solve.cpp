@@ -7,6 +7,7 @@
 
 #include <vector>
 
+#include "driver/bounds_rule.h"
 #include "driver/solve_statistics.h"
 #include "foundation/exceptions.h"
 #include "foundation/messages.h"
@@ -36,6 +37,21 @@ void forgetFactorization(TvnSolver& solver)
    solver.invalidateVectors();
    const BasisDescriptor current(solver.descriptor);
    solver.loadBasisDescriptor(current);
+}
+
+/// The optimum of an LP without rows and columns: empty primal and dual
+/// vectors, both objective values at the offset.
+template <class R>
+void setEmptyOptimum(SolutionRecord<R>& record, const R& offset)
+{
+   record.invalidate();
+   record.primalValues.setDimension(0);
+   record.slackValues.setDimension(0);
+   record.dualValues.setDimension(0);
+   record.reducedCosts.setDimension(0);
+   record.primalObjectiveValue = offset;
+   record.dualObjectiveValue = offset;
+   record.validParts = SolutionRecord<R>::PRIMAL_VALID | SolutionRecord<R>::DUAL_VALID;
 }
 
 } // namespace
@@ -107,26 +123,11 @@ void Tarven::solveEmptyProblem(bool floatingPoint)
 {
    solveModeUsed = floatingPoint ? 0 : 2;
    lastStatus = TvnSolver::OPTIMAL;
-   const unsigned int parts = SolutionRecord<double>::PRIMAL_VALID | SolutionRecord<double>::DUAL_VALID;
-   realSolution.invalidate();
-   realSolution.primalValues.setDimension(0);
-   realSolution.slackValues.setDimension(0);
-   realSolution.dualValues.setDimension(0);
-   realSolution.reducedCosts.setDimension(0);
-   realSolution.primalObjectiveValue = realProblem->objectiveOffset();
-   realSolution.dualObjectiveValue = realSolution.primalObjectiveValue;
-   realSolution.validParts = parts;
+   setEmptyOptimum(realSolution, realProblem->objectiveOffset());
    realSolutionKnown = true;
    if(!floatingPoint && rationalProblem != nullptr)
    {
-      rationalSolution.invalidate();
-      rationalSolution.primalValues.setDimension(0);
-      rationalSolution.slackValues.setDimension(0);
-      rationalSolution.dualValues.setDimension(0);
-      rationalSolution.reducedCosts.setDimension(0);
-      rationalSolution.primalObjectiveValue = rationalProblem->objectiveOffset();
-      rationalSolution.dualObjectiveValue = rationalSolution.primalObjectiveValue;
-      rationalSolution.validParts = parts;
+      setEmptyOptimum(rationalSolution, rationalProblem->objectiveOffset());
       rationalSolutionKnown = true;
    }
    storedRowStatus.resize(0);
@@ -419,26 +420,6 @@ void Tarven::runRealSimplex()
    // crash basis of the active starter.
    simplexSolver.loadStarter(fromBasis ? nullptr : activeStarter, false);
 
-   const int iterationLimit = intParameterValue(ITERLIMIT);
-   if(iterationLimit >= 0)
-   {
-      const int remaining = iterationLimit - solveStatistics->iterationCount;
-      simplexSolver.setIterationLimit(remaining > 0 ? remaining : 0);
-   }
-   else
-      simplexSolver.setIterationLimit(-1);
-
-   const double timeLimit = realParameterValue(TIMELIMIT);
-   if(timeLimit < realParameterValue(INFTY))
-   {
-      // A limit used up before the run (during presolve or its undoing) is
-      // reached: the run gets no time, not an unlimited one.
-      const double remaining = timeLimit - solveStatistics->solvingClock->elapsedSeconds();
-      simplexSolver.setTimeLimit(remaining > 0.0 ? remaining : 0.0);
-   }
-   else
-      simplexSolver.setTimeLimit(infinity);
-
    if(simplexSolver.feastol() < floatingPointToleranceFloor)
       simplexSolver.setFeasibilityTolerance(floatingPointToleranceFloor);
    if(simplexSolver.opttol() < floatingPointToleranceFloor)
@@ -536,19 +517,35 @@ void Tarven::runRealSimplex()
    luSolver.solveCount = 0;
 }
 
-/// One call of the simplex with the remaining iteration limit; its
-/// iterations and flips go into the statistics. An exception ends the run
+/// One call of the simplex with what is left of the iteration and time
+/// limits (-1 and infty remove them); its iterations and flips go into the
+/// statistics. An exception ends the run
 /// with lastStatus ERROR and answers false when it came from a singular basis
 /// or from the loop's cycling and looping stops (the cases the retries of
 /// runRealSimplex address), true otherwise.
 bool Tarven::solveCountingRun(bool fromBasis)
 {
+   // Each call, retries included, gets what is left of the solve's limits.
    const int iterationLimit = intParameterValue(ITERLIMIT);
    if(iterationLimit >= 0)
    {
       const int remaining = iterationLimit - solveStatistics->iterationCount;
       simplexSolver.setIterationLimit(remaining > 0 ? remaining : 0);
    }
+   else
+      simplexSolver.setIterationLimit(-1);
+
+   const double timeLimit = realParameterValue(TIMELIMIT);
+   if(timeLimit < realParameterValue(INFTY))
+   {
+      // A limit used up before the run (during presolve or its undoing) is
+      // reached: the run gets no time, not an unlimited one.
+      const double remaining = timeLimit - solveStatistics->solvingClock->elapsedSeconds();
+      simplexSolver.setTimeLimit(remaining > 0.0 ? remaining : 0.0);
+   }
+   else
+      simplexSolver.setTimeLimit(infinity);
+
    bool regular = true;
    try
    {
@@ -590,14 +587,8 @@ void Tarven::loadSlackBasis()
    {
       const double lower = simplexSolver.lowerBound(j);
       const double upper = simplexSolver.upperBound(j);
-      VarStatus status = ZERO;
-      if(lower > -infinity && lower == upper)
-         status = FIXED;
-      else if(lower > -infinity)
-         status = ON_LOWER;
-      else if(upper < infinity)
-         status = ON_UPPER;
-      columnStatus[static_cast<std::size_t>(j)] = status;
+      columnStatus[static_cast<std::size_t>(j)] =
+         lower > -infinity && lower == upper ? FIXED : boundsRuleStatus(lower, upper, infinity);
    }
    simplexSolver.importVarStatuses(rowStatus.data(), columnStatus.data());
 }

@@ -319,8 +319,6 @@ public:
    /// One simplex call with the remaining iteration and time limits, counted
    /// in the statistics; false when it ended in a singular basis or by cycling.
    bool solveCountingRun(bool fromBasis);
-   /// Installs the slack basis in the solver.
-   void loadSlackBasis();
    void captureRealSolution();
    /// Makes sure the solver holds the floating-point LP (and a known basis).
    void loadRealLPIntoSolver();

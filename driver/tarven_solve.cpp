@@ -7,7 +7,6 @@
 
 #include <vector>
 
-#include "driver/bounds_rule.h"
 #include "driver/solve_statistics.h"
 #include "foundation/exceptions.h"
 #include "foundation/messages.h"
@@ -492,13 +491,15 @@ void Tarven::runRealSimplex()
       if(startKnown)
          simplexSolver.importVarStatuses(startRows.data(), startColumns.data());
       else
-         loadSlackBasis();
+         simplexSolver.installSlackBasis();
       if(!solveCountingRun(true))
       {
          TVN_MSG_ERROR(messageStream << "Numerical troubles: solving again from the slack basis with "
                                         "the other algorithm.\n";);
          prepareRetry(algorithm == TvnSolver::ENTER ? TvnSolver::LEAVE : TvnSolver::ENTER);
-         loadSlackBasis();
+         // The slack basis a fresh solve starts from (boxed columns on the
+         // bound their cost favours), so this retry is that solve.
+         simplexSolver.installSlackBasis();
          solveCountingRun(true);
       }
       // The user's ratio tester again for later runs; the result of the
@@ -520,8 +521,8 @@ void Tarven::runRealSimplex()
 /// One call of the simplex with what is left of the iteration and time
 /// limits (-1 and infty remove them); its iterations and flips go into the
 /// statistics. An exception ends the run
-/// with lastStatus ERROR and answers false when it came from a singular basis
-/// or from the loop's cycling and looping stops (the cases the retries of
+/// with lastStatus ERROR. Answers false when the run ended in a singular
+/// basis or by a cycling, stalling or looping stop (the cases the retries of
 /// runRealSimplex address), true otherwise.
 bool Tarven::solveCountingRun(bool fromBasis)
 {
@@ -552,6 +553,9 @@ bool Tarven::solveCountingRun(bool fromBasis)
       simplexSolver.solve();
       if(lastStatus == TvnSolver::ERROR)
          lastStatus = TvnSolver::UNKNOWN;
+      // A stop for cycling or stalling is no answer either: the retries
+      // address it as they do a singular basis.
+      regular = simplexSolver.solverStatus() != TvnSolver::ABORT_CYCLING;
    }
    catch(const TvnException& failure)
    {
@@ -573,24 +577,6 @@ bool Tarven::solveCountingRun(bool fromBasis)
       solveStatistics->fromBasisIterationCount += iterations;
    solveStatistics->boundFlipCount += simplexSolver.totalFlips;
    return regular;
-}
-
-/// The slack basis of the LP in the solver: every row basic, every column
-/// at a finite bound (the lower one first), free columns at zero.
-void Tarven::loadSlackBasis()
-{
-   const int rows = simplexSolver.rowCount();
-   const int columns = simplexSolver.columnCount();
-   std::vector<VarStatus> rowStatus(static_cast<std::size_t>(rows), BASIC);
-   std::vector<VarStatus> columnStatus(static_cast<std::size_t>(columns));
-   for(int j = 0; j < columns; ++j)
-   {
-      const double lower = simplexSolver.lowerBound(j);
-      const double upper = simplexSolver.upperBound(j);
-      columnStatus[static_cast<std::size_t>(j)] =
-         lower > -infinity && lower == upper ? FIXED : boundsRuleStatus(lower, upper, infinity);
-   }
-   simplexSolver.importVarStatuses(rowStatus.data(), columnStatus.data());
 }
 
 /// Copies into realSolution the parts the final run allows, each only when

@@ -130,7 +130,9 @@ INSTANTIATE_TEST_SUITE_P(SharedLps, NetlibSolve, ::testing::ValuesIn(netlibFiles
 // the fast ratio tester: with the textbook ratio test these files end so
 // (cplex2 in the entering algorithm with the column representation by
 // looping, the others in a singular basis), and the retry gives the right
-// status.
+// status. qual in the leaving algorithm with the row representation is
+// singular again on the first retry; the second one, from the slack basis a
+// fresh solve would start from, ends it.
 TEST(RetryAfterNumericalTrouble, TextbookRatioTestEndsWithTheRightStatus)
 {
    struct RetryCase
@@ -139,16 +141,19 @@ TEST(RetryAfterNumericalTrouble, TextbookRatioTestEndsWithTheRightStatus)
       int algorithm;
       int representation;
       int status;
+      bool secondRetry;
    };
    const RetryCase cases[] = {
       {TARVEN_SHARED_DIR "/infeasible/cplex2.mps.gz", ALGORITHM_LEAVE, REPRESENTATION_AUTO,
-       TvnSolver::INFEASIBLE},
+       TvnSolver::INFEASIBLE, false},
       {TARVEN_SHARED_DIR "/infeasible/cplex2.mps.gz", ALGORITHM_ENTER, REPRESENTATION_COLUMN,
-       TvnSolver::INFEASIBLE},
+       TvnSolver::INFEASIBLE, false},
       {TARVEN_SHARED_DIR "/infeasible/pang.mps.gz", ALGORITHM_LEAVE, REPRESENTATION_AUTO,
-       TvnSolver::INFEASIBLE},
+       TvnSolver::INFEASIBLE, false},
       {TARVEN_SHARED_DIR "/infeasible/refinery.mps.gz", ALGORITHM_LEAVE, REPRESENTATION_AUTO,
-       TvnSolver::INFEASIBLE},
+       TvnSolver::INFEASIBLE, false},
+      {TARVEN_SHARED_DIR "/infeasible/qual.mps.gz", ALGORITHM_LEAVE, REPRESENTATION_ROW,
+       TvnSolver::INFEASIBLE, true},
    };
    for(const RetryCase& c : cases)
    {
@@ -167,6 +172,10 @@ TEST(RetryAfterNumericalTrouble, TextbookRatioTestEndsWithTheRightStatus)
       EXPECT_NE(errors.str().find("Numerical troubles: solving again from the last regular basis with "
                                   "the fast ratio tester.\n"),
                 std::string::npos)
+         << c.path << "\n" << errors.str();
+      EXPECT_EQ(errors.str().find("Numerical troubles: solving again from the slack basis with the "
+                                  "other algorithm.\n") != std::string::npos,
+                c.secondRetry)
          << c.path << "\n" << errors.str();
       if(status == TvnSolver::INFEASIBLE)
       {

@@ -2,7 +2,8 @@
 // on files of at most 1,000 rows every pricer, ratio tester, scaler,
 // presolve setting, algorithm, representation and starter, each run checked
 // against the reference objective and with the final check in the original
-// problem.
+// problem; and on the files where strategies meet numerical trouble every
+// combination of pricer, ratio tester, algorithm and representation.
 
 #include <algorithm>
 #include <cctype>
@@ -10,6 +11,7 @@
 #include <dirent.h>
 #include <map>
 #include <string>
+#include <tuple>
 #include <vector>
 
 #include <gtest/gtest.h>
@@ -200,4 +202,72 @@ INSTANTIATE_TEST_SUITE_P(
                       ::testing::Range(0, static_cast<int>(sizeof(families) / sizeof(families[0])))),
    [](const ::testing::TestParamInfo<std::tuple<std::string, int>>& info) {
       return testName(std::get<0>(info.param)) + "_" + families[std::get<1>(info.param)].name;
+   });
+
+namespace
+{
+/// The files on which a strategy choice most often meets numerical trouble
+/// (singular bases, cycling, borderline infeasibility), solved with every
+/// pricer, algorithm and representation; one test per file and ratio tester
+/// so the runs spread over the test jobs.
+struct CombinationFile
+{
+   const char* name;
+   bool infeasible;
+};
+
+const CombinationFile combinationFiles[] = {
+   {"bgetam", true},  {"bgprtr", true},   {"chemcom", true}, {"cplex2", true},
+   {"forest6", true}, {"pang", true},     {"qual", true},    {"reactor", true},
+   {"refinery", true}, {"vol1", true},    {"bnl1", false},   {"maros", false},
+   {"pilotnov", false},
+};
+
+const char* const ratioTesters[] = {"-r0", "-r1", "-r2", "-r3"};
+} // namespace
+
+class StrategyCombinations : public ::testing::TestWithParam<std::tuple<int, int>>
+{
+};
+
+// cplex2 is infeasible, but only just: no point breaks every row by less than
+// 8.9e-10, so at the default tolerance of 1e-6 either answer is right. An
+// optimal one must then hold in the original problem.
+TEST_P(StrategyCombinations, EndWithTheRightStatus)
+{
+   const CombinationFile& file = combinationFiles[std::get<0>(GetParam())];
+   const std::string tester = ratioTesters[std::get<1>(GetParam())];
+   for(const char* pricer : {"-p0", "-p1", "-p2", "-p3", "-p4", "-p5"})
+      for(const char* algorithm : {"--int:algorithm=0", "--int:algorithm=1"})
+         for(const char* representation : {"--int:representation=1", "--int:representation=2"})
+         {
+            const std::vector<std::string> options = {pricer, tester, algorithm, representation};
+            if(!file.infeasible)
+            {
+               expectOptimal(file.name, options, false);
+               continue;
+            }
+            std::vector<std::string> arguments = options;
+            arguments.push_back("-c");
+            arguments.push_back(std::string(TARVEN_SHARED_DIR) + "/infeasible/" + file.name + ".mps.gz");
+            SCOPED_TRACE(std::string(file.name) + " " + pricer + " " + tester + " " + algorithm + " " +
+                         representation);
+            const ProgramRun run = testsupport::runTarven(arguments);
+            EXPECT_EQ(run.exitCode, 0) << run.err;
+            const bool infeasible = run.outHas("Tarven status       : problem is solved [infeasible]\n");
+            const bool feasibleWithinTolerance =
+               std::string(file.name) == "cplex2" &&
+               run.outHas("Tarven status       : problem is solved [optimal]\n") &&
+               run.outHas("Primal solution feasible in original problem");
+            EXPECT_TRUE(infeasible || feasibleWithinTolerance) << run.out.substr(0, 4000);
+         }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+   TroubleFiles, StrategyCombinations,
+   ::testing::Combine(::testing::Range(0, static_cast<int>(sizeof(combinationFiles) / sizeof(combinationFiles[0]))),
+                      ::testing::Range(0, 4)),
+   [](const ::testing::TestParamInfo<std::tuple<int, int>>& info) {
+      return testName(combinationFiles[std::get<0>(info.param)].name) + "_r" +
+             std::to_string(std::get<1>(info.param));
    });

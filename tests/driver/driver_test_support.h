@@ -15,6 +15,7 @@
 #include <fstream>
 #include <iterator>
 #include <sstream>
+#include <cstdio>
 #include <string>
 #include <vector>
 
@@ -26,11 +27,29 @@ namespace tarven
 namespace driver_test
 {
 
+/// Every temporary path handed out, removed when the test process ends (the
+/// files the tests and the driver write there are not wanted afterwards).
+inline std::vector<std::string>& temporaryPaths()
+{
+   static struct Paths
+   {
+      std::vector<std::string> list;
+      ~Paths()
+      {
+         for(const std::string& path : list)
+            std::remove(path.c_str());
+      }
+   } paths;
+   return paths.list;
+}
+
 /// A path in the test's temporary folder, unique to this process: ctest runs
 /// the tests of one file side by side, each in its own process.
 inline std::string tempPath(const std::string& name)
 {
-   return ::testing::TempDir() + "tarven_drvb_" + std::to_string(::getpid()) + "_" + name;
+   const std::string path = ::testing::TempDir() + "tarven_drvb_" + std::to_string(::getpid()) + "_" + name;
+   temporaryPaths().push_back(path);
+   return path;
 }
 
 /// Writes `text` to a temporary file and returns its path.

@@ -12,7 +12,9 @@
 
 #include <fstream>
 #include <sstream>
+#include <cstdio>
 #include <string>
+#include <vector>
 
 #include "driver/tarven.h"
 #include "foundation/messages.h"
@@ -23,11 +25,29 @@ namespace tarven
 namespace exact_test
 {
 
+/// Every temporary path handed out, removed when the test process ends (the
+/// files the tests and the driver write there are not wanted afterwards).
+inline std::vector<std::string>& temporaryPaths()
+{
+   static struct Paths
+   {
+      std::vector<std::string> list;
+      ~Paths()
+      {
+         for(const std::string& path : list)
+            std::remove(path.c_str());
+      }
+   } paths;
+   return paths.list;
+}
+
 /// A temporary file of this test process (parallel test runs write files
 /// of the same names).
 inline std::string tempPath(const std::string& name)
 {
-   return ::testing::TempDir() + "tarven_exact_" + std::to_string(::getpid()) + "_" + name;
+   const std::string path = ::testing::TempDir() + "tarven_exact_" + std::to_string(::getpid()) + "_" + name;
+   temporaryPaths().push_back(path);
+   return path;
 }
 
 inline std::string writeTempFile(const std::string& name, const std::string& text)

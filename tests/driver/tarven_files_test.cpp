@@ -323,7 +323,10 @@ TEST(TarvenFiles, SnapshotReadsBack)
          ASSERT_EQ(driver.solveProblem(), TvnSolver::OPTIMAL);
       }
       driver.changeIntParameter(DISPLAYFREQ, 77);
-      const std::string base = tempPath(separate ? "snapshot_separate" : "snapshot_solved");
+      const std::string stem = separate ? "snapshot_separate" : "snapshot_solved";
+      const std::string base = tempPath(stem);
+      for(const char* suffix : {".set", ".mps", ".bas"})
+         tempPath(stem + suffix); // removed with the other temporary files
       driver.saveSnapshot(base.c_str());
       ASSERT_TRUE(fileExists(base + ".set"));
       ASSERT_TRUE(fileExists(base + ".mps"));
@@ -351,6 +354,8 @@ TEST(TarvenFiles, SnapshotReadsBack)
    quiet(realOnly);
    loadLp(realOnly, "production_snapshot", productionLp());
    const std::string base = tempPath("snapshot_rational");
+   for(const char* suffix : {".set", ".mps", ".bas"})
+      tempPath(std::string("snapshot_rational") + suffix);
    std::remove((base + ".mps").c_str());
    realOnly.saveSnapshotRational(base.c_str());
    EXPECT_TRUE(fileExists(base + ".set"));

@@ -17,7 +17,7 @@
 //     SECONDS  time limit of each solve (default none)
 //   -v N   message verbosity (default 0, errors only; 5 shows every step)
 //
-// scripts/strategy-sweep.sh runs all 96 combinations over the shared files.
+// bench/strategy_sweep.sh runs all 96 combinations over the shared files.
 
 #include <chrono>
 #include <cstdio>

@@ -132,7 +132,9 @@ INSTANTIATE_TEST_SUITE_P(SharedLps, NetlibSolve, ::testing::ValuesIn(netlibFiles
 // looping, the others in a singular basis), and the retry gives the right
 // status. qual in the leaving algorithm with the row representation is
 // singular again on the first retry; the second one, from the slack basis a
-// fresh solve would start from, ends it.
+// fresh solve would start from, ends it. pang with Dantzig's rule in the
+// entering algorithm ends its first run by the loop's stop for cycling
+// (a status, not an exception), which is retried all the same.
 TEST(RetryAfterNumericalTrouble, TextbookRatioTestEndsWithTheRightStatus)
 {
    struct RetryCase
@@ -142,24 +144,29 @@ TEST(RetryAfterNumericalTrouble, TextbookRatioTestEndsWithTheRightStatus)
       int representation;
       int status;
       bool secondRetry;
+      int pricer;
+      bool cyclingStop;
    };
    const RetryCase cases[] = {
       {TARVEN_SHARED_DIR "/infeasible/cplex2.mps.gz", ALGORITHM_LEAVE, REPRESENTATION_AUTO,
-       TvnSolver::INFEASIBLE, false},
+       TvnSolver::INFEASIBLE, false, PRICER_AUTO, false},
       {TARVEN_SHARED_DIR "/infeasible/cplex2.mps.gz", ALGORITHM_ENTER, REPRESENTATION_COLUMN,
-       TvnSolver::INFEASIBLE, false},
+       TvnSolver::INFEASIBLE, false, PRICER_AUTO, false},
       {TARVEN_SHARED_DIR "/infeasible/pang.mps.gz", ALGORITHM_LEAVE, REPRESENTATION_AUTO,
-       TvnSolver::INFEASIBLE, false},
+       TvnSolver::INFEASIBLE, false, PRICER_AUTO, false},
       {TARVEN_SHARED_DIR "/infeasible/refinery.mps.gz", ALGORITHM_LEAVE, REPRESENTATION_AUTO,
-       TvnSolver::INFEASIBLE, false},
+       TvnSolver::INFEASIBLE, false, PRICER_AUTO, false},
       {TARVEN_SHARED_DIR "/infeasible/qual.mps.gz", ALGORITHM_LEAVE, REPRESENTATION_ROW,
-       TvnSolver::INFEASIBLE, true},
+       TvnSolver::INFEASIBLE, true, PRICER_AUTO, false},
+      {TARVEN_SHARED_DIR "/infeasible/pang.mps.gz", ALGORITHM_ENTER, REPRESENTATION_COLUMN,
+       TvnSolver::INFEASIBLE, false, PRICER_DANTZIG, true},
    };
    for(const RetryCase& c : cases)
    {
       Tarven driver;
       driver.changeIntParameter(VERBOSITY, 1);
       driver.changeIntParameter(RATIOTESTER, RATIOTESTER_TEXTBOOK);
+      driver.changeIntParameter(PRICER, c.pricer);
       driver.changeIntParameter(ALGORITHM, c.algorithm);
       driver.changeIntParameter(REPRESENTATION, c.representation);
       ASSERT_TRUE(driver.loadProblemFile(c.path)) << c.path;
@@ -172,6 +179,9 @@ TEST(RetryAfterNumericalTrouble, TextbookRatioTestEndsWithTheRightStatus)
       EXPECT_NE(errors.str().find("Numerical troubles: solving again from the last regular basis with "
                                   "the fast ratio tester.\n"),
                 std::string::npos)
+         << c.path << "\n" << errors.str();
+      const std::size_t firstRetry = errors.str().find("Numerical troubles:");
+      EXPECT_EQ(errors.str().find("Caught exception") > firstRetry, c.cyclingStop)
          << c.path << "\n" << errors.str();
       EXPECT_EQ(errors.str().find("Numerical troubles: solving again from the slack basis with the "
                                   "other algorithm.\n") != std::string::npos,

@@ -15,41 +15,23 @@
 #include <fstream>
 #include <iterator>
 #include <sstream>
-#include <cstdio>
 #include <string>
 #include <vector>
 
 #include "driver/tarven.h"
 #include "foundation/messages.h"
+#include "tests/support/temporary_files.h"
 
 namespace tarven
 {
 namespace driver_test
 {
 
-/// Every temporary path handed out, removed when the test process ends (the
-/// files the tests and the driver write there are not wanted afterwards).
-inline std::vector<std::string>& temporaryPaths()
-{
-   static struct Paths
-   {
-      std::vector<std::string> list;
-      ~Paths()
-      {
-         for(const std::string& path : list)
-            std::remove(path.c_str());
-      }
-   } paths;
-   return paths.list;
-}
-
 /// A path in the test's temporary folder, unique to this process: ctest runs
 /// the tests of one file side by side, each in its own process.
 inline std::string tempPath(const std::string& name)
 {
-   const std::string path = ::testing::TempDir() + "tarven_drvb_" + std::to_string(::getpid()) + "_" + name;
-   temporaryPaths().push_back(path);
-   return path;
+   return testsupport::temporaryPath("tarven_drvb_", name);
 }
 
 /// Writes `text` to a temporary file and returns its path.

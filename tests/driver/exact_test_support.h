@@ -12,12 +12,11 @@
 
 #include <fstream>
 #include <sstream>
-#include <cstdio>
 #include <string>
-#include <vector>
 
 #include "driver/tarven.h"
 #include "foundation/messages.h"
+#include "tests/support/temporary_files.h"
 #include "foundation/rational.h"
 
 namespace tarven
@@ -25,29 +24,11 @@ namespace tarven
 namespace exact_test
 {
 
-/// Every temporary path handed out, removed when the test process ends (the
-/// files the tests and the driver write there are not wanted afterwards).
-inline std::vector<std::string>& temporaryPaths()
-{
-   static struct Paths
-   {
-      std::vector<std::string> list;
-      ~Paths()
-      {
-         for(const std::string& path : list)
-            std::remove(path.c_str());
-      }
-   } paths;
-   return paths.list;
-}
-
 /// A temporary file of this test process (parallel test runs write files
 /// of the same names).
 inline std::string tempPath(const std::string& name)
 {
-   const std::string path = ::testing::TempDir() + "tarven_exact_" + std::to_string(::getpid()) + "_" + name;
-   temporaryPaths().push_back(path);
-   return path;
+   return testsupport::temporaryPath("tarven_exact_", name);
 }
 
 inline std::string writeTempFile(const std::string& name, const std::string& text)

@@ -13,6 +13,9 @@ namespace
 {
 
 // Burns processor time until clock() has advanced by at least `seconds`.
+/// Far below one tick; covers the last-bit rounding of tick-to-second sums.
+constexpr double roundingSlack = 1e-9;
+
 void burnProcessorTime(double seconds)
 {
    const std::clock_t begin = std::clock();
@@ -109,7 +112,9 @@ TEST(UserTimer, IntervalsAccumulateAcrossRestarts)
    timer.startTiming();
    burnProcessorTime(0.03);
    const double total = timer.stopTiming();
-   EXPECT_GE(total, first + 0.03) << "the second interval adds to the first";
+   // Seconds are converted from the tick count, so the sum of two readings
+   // can differ from the reading of the summed ticks in the last bit.
+   EXPECT_GE(total, first + 0.03 - roundingSlack) << "the second interval adds to the first";
    EXPECT_LT(total, first + 0.03 + 0.5) << "the halted time is not counted";
 }
 
@@ -164,9 +169,9 @@ TEST(UserTimer, TickCountsBeyondIntRangeDoNotWrap)
 
    timer.startTiming();
    burnProcessorTime(0.01);
-   EXPECT_GE(timer.elapsedSeconds(), expected + 0.01);
+   EXPECT_GE(timer.elapsedSeconds(), expected + 0.01 - roundingSlack);
    const double stopped = timer.stopTiming();
-   EXPECT_GE(stopped, expected + 0.01);
+   EXPECT_GE(stopped, expected + 0.01 - roundingSlack);
    EXPECT_LT(stopped, expected + 1.0);
    EXPECT_GE(timer.tickAccount, longRun);
 }

@@ -396,6 +396,21 @@ bool farkasCertifies(const TvnSolver& solver)
    return bound < beta;
 }
 
+/// Makes `type` the solver's algorithm and brings vectors, pricer and ratio
+/// tester over to it (a phase switch).
+void switchAlgorithm(TvnSolver& solver, TvnSolver::AlgorithmType type)
+{
+   solver.setAlgorithmType(type);
+   solver.initialize();
+   solver.pricer->changeAlgorithmType(type);
+   solver.ratioTester->changeAlgorithmType(type);
+}
+
+TvnSolver::AlgorithmType otherAlgorithm(const TvnSolver& solver)
+{
+   return solver.algorithmType == TvnSolver::ENTER ? TvnSolver::LEAVE : TvnSolver::ENTER;
+}
+
 /// Sends back an infeasibility claim whose Farkas vector proves nothing
 /// (drifted or unstable vectors): the other algorithm goes on from the
 /// present basis with fresh vectors. Too many refusals end the solve with
@@ -412,18 +427,14 @@ void refuseInfeasibleClaim(TvnSolver& solver, SolveState& state)
       solver.storedStatus = TvnSolver::ABORT_CYCLING;
       return;
    }
-   const TvnSolver::AlgorithmType other =
-      solver.algorithmType == TvnSolver::ENTER ? TvnSolver::LEAVE : TvnSolver::ENTER;
+   const TvnSolver::AlgorithmType other = otherAlgorithm(solver);
    TVN_MSG_INFO3(messageStream << " --- infeasibility claimed without a valid Farkas proof: "
                                << "going on with "
                                << (other == TvnSolver::ENTER ? "ENTERING" : "LEAVING")
                                << " algorithm" << std::endl;);
    solver.storedStatus = TvnSolver::RUNNING;
    state.stop = false;
-   solver.setAlgorithmType(other);
-   solver.initialize();
-   solver.pricer->changeAlgorithmType(other);
-   solver.ratioTester->changeAlgorithmType(other);
+   switchAlgorithm(solver, other);
 }
 
 /// Sends a refused unboundedness claim back: the other algorithm, which
@@ -446,18 +457,14 @@ void refuseUnboundedClaim(TvnSolver& solver, SolveState& state)
       solver.storedStatus = TvnSolver::ABORT_CYCLING;
       return;
    }
-   const TvnSolver::AlgorithmType other =
-      solver.algorithmType == TvnSolver::ENTER ? TvnSolver::LEAVE : TvnSolver::ENTER;
+   const TvnSolver::AlgorithmType other = otherAlgorithm(solver);
    TVN_MSG_INFO3(messageStream << " --- unboundedness claimed while shifted (shift "
                                << solver.shift() << ") or infeasible: deciding feasibility with "
                                << (other == TvnSolver::ENTER ? "ENTERING" : "LEAVING")
                                << " algorithm" << std::endl;);
    solver.storedStatus = TvnSolver::RUNNING;
    state.stop = false;
-   solver.setAlgorithmType(other);
-   solver.initialize();
-   solver.pricer->changeAlgorithmType(other);
-   solver.ratioTester->changeAlgorithmType(other);
+   switchAlgorithm(solver, other);
 }
 
 /// At the end of a phase that did not stop: a ray kept from a refused claim
@@ -704,10 +711,7 @@ bool runEnterPhase(TvnSolver& solver, SolveState& state)
 
    if(state.stop || acceptPendingRay(solver, state))
       return false;
-   solver.setAlgorithmType(TvnSolver::LEAVE);
-   solver.initialize();
-   solver.pricer->changeAlgorithmType(TvnSolver::LEAVE);
-   solver.ratioTester->changeAlgorithmType(TvnSolver::LEAVE);
+   switchAlgorithm(solver, TvnSolver::LEAVE);
    return false;
 }
 
@@ -848,10 +852,7 @@ bool runLeavePhase(TvnSolver& solver, SolveState& state)
 
    if(state.stop || acceptPendingRay(solver, state))
       return false;
-   solver.setAlgorithmType(TvnSolver::ENTER);
-   solver.initialize();
-   solver.pricer->changeAlgorithmType(TvnSolver::ENTER);
-   solver.ratioTester->changeAlgorithmType(TvnSolver::ENTER);
+   switchAlgorithm(solver, TvnSolver::ENTER);
    return false;
 }
 

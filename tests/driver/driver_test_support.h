@@ -13,9 +13,11 @@
 #include <algorithm>
 #include <cmath>
 #include <fstream>
+#include <initializer_list>
 #include <iterator>
 #include <sstream>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "driver/tarven.h"
@@ -32,6 +34,15 @@ namespace driver_test
 inline std::string tempPath(const std::string& name)
 {
    return testsupport::temporaryPath("tarven_drvb_", name);
+}
+
+/// A sparse vector with the given (index, value) entries.
+inline OwnedSparseVector<double> vectorOf(std::initializer_list<std::pair<int, double>> entries)
+{
+   OwnedSparseVector<double> v(static_cast<int>(entries.size()) + 1);
+   for(const auto& e : entries)
+      v.add(e.first, e.second);
+   return v;
 }
 
 /// Writes `text` to a temporary file and returns its path.

@@ -12,20 +12,14 @@
 
 #include "driver/parameters.h"
 #include "driver/tarven.h"
+#include "driver_test_support.h"
 #include "foundation/exceptions.h"
 
 using namespace tarven;
 
 namespace
 {
-
-OwnedSparseVector<double> vectorOf(std::initializer_list<std::pair<int, double>> entries)
-{
-   OwnedSparseVector<double> v(static_cast<int>(entries.size()) + 1);
-   for(const auto& e : entries)
-      v.add(e.first, e.second);
-   return v;
-}
+using driver_test::vectorOf;
 
 struct RowSpec
 {

@@ -23,15 +23,7 @@ using namespace tarven;
 
 namespace
 {
-
-/// A column vector with the given (row, value) entries.
-OwnedSparseVector<double> vectorOf(std::initializer_list<std::pair<int, double>> entries)
-{
-   OwnedSparseVector<double> v(static_cast<int>(entries.size()) + 1);
-   for(const auto& e : entries)
-      v.add(e.first, e.second);
-   return v;
-}
+using driver_test::vectorOf;
 
 /// max 3x + 2y  s.t.  x + y <= 4,  x + 3y <= 6,  0 <= x <= 3, y >= 0.
 void buildSmallLp(Tarven& driver)

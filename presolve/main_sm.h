@@ -108,6 +108,10 @@ private:
    void clearSteps();
    /// Copies every step of `other` in stack order (the own stack must be empty).
    void copyStepsFrom(const TvnMainSM& other);
+   /// Removes empty row i with sides lhs, rhs (recorded as an
+   /// EmptyConstraintPS, counted in statistic 0) after the caller's message
+   /// head; false, changing nothing, when its activity 0 violates a side.
+   bool removeEmptyRow(TvnLPBase<double>& lp, int i, double lhs, double rhs);
    /// Records a FixBoundsPS and a FixVariablePS for empty column j fixed at
    /// its best bound; false when the objective improves without bound.
    bool fixEmptyColumn(TvnLPBase<double>& lp, int j);

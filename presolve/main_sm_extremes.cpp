@@ -179,6 +179,20 @@ bool TvnMainSM::fixEmptyColumn(TvnLPBase<double>& lp, int j)
    return true;
 }
 
+bool TvnMainSM::removeEmptyRow(TvnLPBase<double>& lp, int i, double lhs, double rhs)
+{
+   if(rhs < -feastol || lhs > feastol)
+   {
+      TVN_MSG_INFO3(messageStream << " infeasible lhs=" << lhs << " rhs=" << rhs << std::endl;);
+      return false;
+   }
+   TVN_MSG_INFO3(messageStream << " removed" << std::endl;);
+   recordStep(new EmptyConstraintPS(lp, i));
+   lp.deleteRow(i);
+   ++statistics[0];
+   return true;
+}
+
 /// Removes rows and columns without entries. An empty row is infeasible
 /// when 0 violates a side by more than feastol; an empty column is fixed at
 /// its preferred bound. Returns OK, INFEASIBLE, or the answer to an
@@ -193,20 +207,10 @@ SimplifyResult TvnMainSM::eliminateEmptyRowsAndColumns(TvnLPBase<double>& lp)
    {
       if(lp.rowVector(i).size() != 0)
          continue;
-      const double lhs = lp.leftSide(i);
-      const double rhs = lp.rightSide(i);
       TVN_MSG_INFO3(messageStream << "IMAISM07 row " << i << ": empty ->";);
-      if(rhs < -feastol || lhs > feastol)
-      {
-         TVN_MSG_INFO3(messageStream << " infeasible lhs=" << lhs << " rhs=" << rhs
-                                     << std::endl;);
+      if(!removeEmptyRow(lp, i, lp.leftSide(i), lp.rightSide(i)))
          return SIMPLIFY_INFEASIBLE;
-      }
-      TVN_MSG_INFO3(messageStream << " removed" << std::endl;);
-      recordStep(new EmptyConstraintPS(lp, i));
-      lp.deleteRow(i);
       ++rowsRemoved;
-      ++statistics[0];
    }
 
    for(int j = lp.columnCount() - 1; j >= 0; --j)

@@ -296,17 +296,9 @@ SimplifyResult TvnMainSM::reduceRows(TvnLPBase<double>& lp, bool& again)
       else if(length == 0)
       {
          TVN_MSG_INFO3(messageStream << "IMAISM21 row " << i << ": empty ->";);
-         if(rhs < -feastol || lhs > feastol)
-         {
-            TVN_MSG_INFO3(messageStream << " infeasible lhs=" << lhs << " rhs=" << rhs
-                                        << std::endl;);
+         if(!removeEmptyRow(lp, i, lhs, rhs))
             return SIMPLIFY_INFEASIBLE;
-         }
-         TVN_MSG_INFO3(messageStream << " removed" << std::endl;);
-         recordStep(new EmptyConstraintPS(lp, i));
          ++rowsRemoved;
-         lp.deleteRow(i);
-         ++statistics[0];
       }
       else if(length == 1)
       {

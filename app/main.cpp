@@ -7,5 +7,5 @@
 
 int main(int argc, char* argv[])
 {
-   return tarven::runProgram(argc, argv, std::cerr);
+   return tarven::runProgram(argc, argv, std::cerr, std::cout);
 }

@@ -359,6 +359,15 @@ int runWithDriver(Tarven& driver, NameTable& rowNames, NameTable& colNames, int 
    }
 
    TVN_MSG_INFO1(driver.printChangedParameters(););
+   if(options.ignoredArguments > 0)
+   {
+      TVN_MSG_WARNING({
+         messageStream << "Warning: options must come before the LP file; ignored:";
+         for(int i = argc - options.ignoredArguments; i < argc; ++i)
+            messageStream << " " << argv[i];
+         messageStream << "\n";
+      });
+   }
 
    if(options.lpFile == nullptr && !options.hasSaveSettings && !options.hasDiffSettings)
    {
@@ -474,6 +483,7 @@ ParseOutcome parseOptions(Tarven& driver, int argc, const char* const argv[], Pr
       if(arg == nullptr || arg[0] != '-')
       {
          options.lpFile = arg;
+         options.ignoredArguments = argc - 1 - i;
          break;
       }
       bool valid = false;
@@ -505,6 +515,16 @@ void printUsage(std::ostream& out, const char* programName)
       out << line << "\n";
 }
 
+bool asksForHelp(int argc, const char* const argv[])
+{
+   for(int i = 1; i < argc && argv[i] != nullptr && argv[i][0] == '-'; ++i)
+   {
+      if(std::strcmp(argv[i], "-h") == 0 || std::strcmp(argv[i], "--help") == 0)
+         return true;
+   }
+   return false;
+}
+
 void printPrimalSolution(Tarven& driver, const NameTable& colNames)
 {
    DenseVector<double> primal(driver.columnCount());
@@ -534,8 +554,14 @@ void checkSolution(Tarven& driver)
    TVN_MSG_INFO1(messageStream << "\n";);
 }
 
-int runProgram(int argc, const char* const argv[], std::ostream& usageStream)
+int runProgram(int argc, const char* const argv[], std::ostream& usageStream, std::ostream& helpStream)
 {
+   if(asksForHelp(argc, argv))
+   {
+      printUsage(helpStream, argc > 0 ? argv[0] : nullptr);
+      helpStream.flush();
+      return 0;
+   }
    std::unique_ptr<Tarven> driver(new Tarven());
    std::unique_ptr<NameTable> rowNames(new NameTable(NAME_TABLE_SIZE, -1, 2.0, 2.0));
    std::unique_ptr<NameTable> colNames(new NameTable(NAME_TABLE_SIZE, -1, 2.0, 2.0));

@@ -34,6 +34,8 @@ struct ProgramOptions
 
    /// The first argument that does not begin with "-", or null.
    const char* lpFile = nullptr;
+   /// The number of arguments after the LP file; they are not applied.
+   int ignoredArguments = 0;
 };
 
 /// The outcome of option parsing.
@@ -45,7 +47,8 @@ enum class ParseOutcome
 
 /// Parses argv[1..argc-1] into the driver's parameters (through its setters
 /// with quiet and init false) and into `options`. Parsing stops at the first
-/// argument that does not begin with "-": that is the LP file. A first
+/// argument that does not begin with "-": that is the LP file, and the
+/// arguments after it are only counted. A first
 /// --loadset reads its settings file and then parses the whole command line
 /// again, so every option overrides the file.
 ParseOutcome parseOptions(Tarven& driver, int argc, const char* const argv[], ProgramOptions& options,
@@ -53,6 +56,9 @@ ParseOutcome parseOptions(Tarven& driver, int argc, const char* const argv[], Pr
 
 /// The usage text, whatever the verbosity.
 void printUsage(std::ostream& out, const char* programName);
+
+/// True when an argument before the LP file is "-h" or "--help".
+bool asksForHelp(int argc, const char* const argv[]);
 
 /// The listing of -x: every column whose value exceeds epsilon_zero in
 /// absolute value, with its name, at the normal message level.
@@ -65,10 +71,11 @@ void printDualSolution(Tarven& driver, const NameTable& rowNames);
 void checkSolution(Tarven& driver);
 
 /// The whole run of the program `tarven`; answers the exit code (0 after a
-/// completed run, 1 after a usage, option, file or exception error). The
-/// usage and invalid-option texts go to `usageStream`; everything else
-/// through the leveled message stream.
-int runProgram(int argc, const char* const argv[], std::ostream& usageStream);
+/// completed run or a request for help, 1 after a usage, option, file or
+/// exception error). The usage and invalid-option texts go to `usageStream`,
+/// the usage asked for by -h or --help alone to `helpStream`; everything
+/// else through the leveled message stream.
+int runProgram(int argc, const char* const argv[], std::ostream& usageStream, std::ostream& helpStream);
 
 } // namespace tarven
 

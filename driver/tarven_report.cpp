@@ -64,6 +64,13 @@ const char* statusText(int status)
    }
 }
 
+/// The value with a zero of either sign as +0: an objective of -0 (the sense
+/// times a zero) would print as "-0.00000000e+00".
+double unsignedZero(double value)
+{
+   return value == 0.0 ? 0.0 : value;
+}
+
 /// A double with 20 significant digits in default notation: enough to print
 /// every double exactly as it reads back.
 std::string exactDoubleText(double value)
@@ -115,8 +122,8 @@ void Tarven::reportSummary(std::ostream& out)
    out << "Solving time (sec)  : " << std::fixed << std::setprecision(2)
        << solveStatistics->solvingClock->elapsedSeconds() << "\n";
    out << "Iterations          : " << solveStatistics->iterationCount << "\n";
-   out << "Objective value     : " << std::scientific << std::setprecision(8) << objectiveValue()
-       << std::fixed << "\n";
+   out << "Objective value     : " << std::scientific << std::setprecision(8)
+       << unsignedZero(objectiveValue()) << std::fixed << "\n";
 }
 
 void Tarven::reportStatistics(std::ostream& out)
@@ -143,7 +150,7 @@ void Tarven::reportSolutionQuality(std::ostream& out)
    {
       out << std::scientific << std::setprecision(8);
       out << "Solution (real)     : \n"
-          << "  Value             : " << objectiveValue() << "\n";
+          << "  Value             : " << unsignedZero(objectiveValue()) << "\n";
    }
    else if(solveModeUsed == 2)
    {

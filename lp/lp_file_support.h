@@ -7,8 +7,11 @@
 #include <cstring>
 #include <new>
 #include <string>
+#include <vector>
 
 #include "foundation/alloc.h"
+#include "foundation/index_set.h"
+#include "foundation/messages.h"
 #include "foundation/name_table.h"
 
 namespace tarven
@@ -92,6 +95,29 @@ private:
    NameTable* localRows = nullptr;
    NameTable* localColumns = nullptr;
 };
+
+/// The reader's notice that the file declared integer columns (the entries
+/// integers[from..size), repeats counted once): the LP keeps no integrality,
+/// so what gets solved is the LP relaxation. Silent when there are none.
+inline void warnIntegerColumnsRead(const IndexSet& integers, int from, int columnCount,
+                                   const char* code)
+{
+   std::vector<char> seen(static_cast<std::size_t>(columnCount > 0 ? columnCount : 0), 0);
+   int distinct = 0;
+   for(int k = from; k < integers.size(); ++k)
+   {
+      const int j = integers.index(k);
+      if(j >= 0 && j < columnCount && seen[static_cast<std::size_t>(j)] == 0)
+      {
+         seen[static_cast<std::size_t>(j)] = 1;
+         ++distinct;
+      }
+   }
+   if(distinct > 0)
+      TVN_MSG_WARNING(messageStream << code << " Warning: " << distinct
+                      << (distinct == 1 ? " integer column" : " integer columns")
+                      << " read as continuous: solving the LP relaxation" << std::endl;);
+}
 
 /// The name a writer gives to row or column `number`: the table's name for
 /// its key when that name is one the format can hold (nameFits), otherwise

@@ -317,6 +317,9 @@ private:
    bool coefficientPending = true;
    /// The pending coefficient was written in the text (not the reset value 1).
    bool pendingWasScanned = false;
+   /// The line of the pending objective number when it had digits (a
+   /// constant if no name follows it), else 0.
+   int pendingNumberLine = 0;
    char pendingComparison = 0;
    bool hasLabel = false;
    std::string label;
@@ -564,6 +567,10 @@ void LpFormatReader<R>::storeObjective()
    for(std::size_t k = 0; k < termColumns.size(); ++k)
       objective[static_cast<std::size_t>(termColumns[k])] = termValues[k];
    clearTerms();
+   // The LP keeps no objective constant: a number without a name is dropped.
+   if(coefficientPending && pendingWasScanned && pendingNumberLine > 0 && !lpfile::isZero(pendingValue))
+      TVN_MSG_WARNING(messageStream << "WLPFRD13 Warning: In line " << pendingNumberLine
+                      << ": objective constant " << pendingValue << " ignored" << std::endl;);
 }
 
 /// Appends the current constraint with right-hand side rhs and gives it its
@@ -633,6 +640,7 @@ typename LpFormatReader<R>::Step LpFormatReader<R>::objectiveToken(const char*& 
       pendingValue = value * factor;
       coefficientPending = true;
       pendingWasScanned = true;
+      pendingNumberLine = hasDigits ? lineNumber : 0;
    }
    if(*pos == '\0')
       return STEP_NEXT_LINE;
@@ -1000,6 +1008,10 @@ bool TvnLPBase<R>::parseLpFormat(std::istream& in, NameTable* rowNames, NameTabl
    NameTable& rowTable = tables.rowTable();
    NameTable& columnTable = tables.columnTable();
    const int integerCount = integerColumns == nullptr ? 0 : integerColumns->size();
+   // The integer columns are gathered also when the caller wants none, for
+   // the notice that they are read as continuous.
+   OwnedIndexSet localIntegers;
+   OwnedIndexSet& integers = integerColumns != nullptr ? *integerColumns : localIntegers;
 
    bool result = false;
    try
@@ -1011,7 +1023,7 @@ bool TvnLPBase<R>::parseLpFormat(std::istream& in, NameTable* rowNames, NameTabl
       senseValue = SENSE_MAXIMIZE;
       offsetValue = R(0);
 
-      LpFormatReader<R> reader(*this, in, rowTable, columnTable, integerColumns);
+      LpFormatReader<R> reader(*this, in, rowTable, columnTable, &integers);
       const typename LpFormatReader<R>::Outcome outcome = reader.run();
       if(outcome == LpFormatReader<R>::READ_FINISHED)
       {
@@ -1019,6 +1031,7 @@ bool TvnLPBase<R>::parseLpFormat(std::istream& in, NameTable* rowNames, NameTabl
          reader.collectColumns(columns);
          appendColumns(columns);
          appendRows(reader.collectedRows());
+         lpfile::warnIntegerColumnsRead(integers, integerCount, columns.num(), "WLPFRD14");
          TVN_MSG_INFO2(messageStream << "Finished reading " << reader.lines() << " lines"
                        << std::endl;);
          result = true;

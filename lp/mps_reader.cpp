@@ -666,6 +666,10 @@ bool TvnLPBase<R>::parseMpsFormat(std::istream& input, NameTable* rowNames, Name
    NameTable& rowTable = tables.rowTable();
    NameTable& columnTable = tables.columnTable();
    const int integerCount = integerColumns == nullptr ? 0 : integerColumns->size();
+   // The integer columns are gathered also when the caller wants none, for
+   // the notice that they are read as continuous.
+   OwnedIndexSet localIntegers;
+   OwnedIndexSet& integers = integerColumns != nullptr ? *integerColumns : localIntegers;
    LPRowSetBase<R>& rows = *this;
    LPColSetBase<R>& columns = *this;
 
@@ -707,13 +711,13 @@ bool TvnLPBase<R>::parseMpsFormat(std::istream& input, NameTable* rowNames, Name
          mpsParseRowsSection(mps, rows, rowTable);
       onRowsAppended(rows.num());
       if(mps.section() == SECTION_COLUMNS)
-         mpsParseColumnsSection(mps, rows, rowTable, columns, columnTable, integerColumns);
+         mpsParseColumnsSection(mps, rows, rowTable, columns, columnTable, &integers);
       if(mps.section() == SECTION_RHS)
          mpsParseRhsSection(mps, rows, rowTable);
       if(mps.section() == SECTION_RANGES)
          mpsParseRangesSection(mps, rows, rowTable);
       if(mps.section() == SECTION_BOUNDS)
-         mpsParseBoundsSection(mps, columns, columnTable, integerColumns);
+         mpsParseBoundsSection(mps, columns, columnTable, &integers);
 
       if(mps.section() != SECTION_ENDATA)
          mps.reportSyntaxError();
@@ -725,6 +729,7 @@ bool TvnLPBase<R>::parseMpsFormat(std::istream& input, NameTable* rowNames, Name
                        << (mps.objectiveSense() == -1 ? "Minimize\n" : "Maximize\n"););
          mpsBuildRowVectors(rows, columns, columns.num());
          onColumnsAppended(columns.num());
+         lpfile::warnIntegerColumnsRead(integers, integerCount, columns.num(), "WMPSRD09");
       }
    }
    catch(const TvnException&)

@@ -33,7 +33,7 @@ TEST_F(ProgramFailureTest, AFailedAllocationIsCaughtAndEndsTheRunWithOne)
    std::ostringstream usage;
    const long long plenty = 1000000000LL;
    setAllocationFailureCountdown(plenty);
-   ASSERT_EQ(runProgram(argc, argv, usage), 0) << err.str();
+   ASSERT_EQ(runProgram(argc, argv, usage, usage), 0) << err.str();
    const long long total = plenty - alloc_detail::failureCountdown;
    setAllocationFailureCountdown(-1);
    ASSERT_GT(total, 10);
@@ -49,7 +49,7 @@ TEST_F(ProgramFailureTest, AFailedAllocationIsCaughtAndEndsTheRunWithOne)
       int exitCode = -1;
       try
       {
-         exitCode = runProgram(argc, argv, usage);
+         exitCode = runProgram(argc, argv, usage, usage);
       }
       catch(const TvnMemoryException&)
       {

@@ -112,9 +112,11 @@ TEST_F(OptionTest, ShortAndLongOptionGrammar)
       {{"--solvemode="}, "--solvemode=", nullptr},
       {{"--int:syncmode=2"}, nullptr, [](const Tarven& d, const O&) { return intIs(d, SYNCMODE, SYNCMODE_MANUAL); }},
       {{"lp.mps", "-x"}, nullptr,
-       [](const Tarven&, const O& o) { return o.lpFile != nullptr && std::string(o.lpFile) == "lp.mps" && !o.printPrimal; }},
+       [](const Tarven&, const O& o) { return o.lpFile != nullptr && std::string(o.lpFile) == "lp.mps" && !o.printPrimal && o.ignoredArguments == 1; }},
       {{"-x", "lp.mps", "-y5"}, nullptr,
-       [](const Tarven&, const O& o) { return std::string(o.lpFile) == "lp.mps" && o.printPrimal; }},
+       [](const Tarven&, const O& o) { return std::string(o.lpFile) == "lp.mps" && o.printPrimal && o.ignoredArguments == 1; }},
+      {{"-x", "lp.mps"}, nullptr,
+       [](const Tarven&, const O& o) { return std::string(o.lpFile) == "lp.mps" && o.ignoredArguments == 0; }},
       {{}, nullptr, [](const Tarven&, const O& o) { return o.lpFile == nullptr; }},
    };
    for(const OptionCase& c : cases)

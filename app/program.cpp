@@ -362,7 +362,7 @@ int runWithDriver(Tarven& driver, NameTable& rowNames, NameTable& colNames, int 
    if(options.ignoredArguments > 0)
    {
       TVN_MSG_WARNING({
-         messageStream << "Warning: options must come before the LP file; ignored:";
+         messageStream << "Warning: arguments after the LP file are ignored:";
          for(int i = argc - options.ignoredArguments; i < argc; ++i)
             messageStream << " " << argv[i];
          messageStream << "\n";

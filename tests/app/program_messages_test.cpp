@@ -180,7 +180,7 @@ TEST(ProgramMessages, ReadingNoticesAndPrintedValues)
       {"arguments after the LP file are named and not applied",
        {zeroLp, "-x", "-y"},
        {OPTIMAL},
-       {"Warning: options must come before the LP file; ignored: -x -y"},
+       {"Warning: arguments after the LP file are ignored: -x -y"},
        {"Primal solution (name, value)", "Dual multipliers (name, value)"}},
       {"a zero objective has no sign", {zeroLp}, {std::string(OBJECTIVE) + "0.00000000e+00"}, {}, {"-0.0"}},
       {"a zero objective has no sign without presolve and scaling",

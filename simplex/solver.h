@@ -29,7 +29,8 @@ class TvnStarter;
 
 /// The revised simplex solver in double precision. One object is at once the
 /// LP it solves and the simplex basis of that LP; the basis' `LP` pointer
-/// always points back at the solver itself.
+/// always points back at the solver itself, as the `TvnBasisLP` (the LP and
+/// the three answers the basis needs of the solver) that the solver is.
 ///
 /// Vectors and covectors: in COLUMN representation the vectors are the LP's
 /// columns and the covectors its rows, in ROW representation the reverse. The

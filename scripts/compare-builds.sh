@@ -1,17 +1,19 @@
 #!/usr/bin/env bash
 # Runs two builds of the program on the same LP files and compares, file by file, the status, the
-# objective value (as printed) and the iteration count, and the exit code. Prints one line per
-# file with both results, marks every file where they differ, and ends with a summary. Exits 1
-# when any file differs, 2 on a usage error, 0 when all agree. Meant for changes that must not
-# alter behaviour: run the build before the change against the build after it.
+# objective value (as printed), the iteration count and the exit code. Prints one line per file
+# with both results, marks every file where they differ, and ends with a summary. Exits 1 when
+# any file differs, 2 on a usage error, 0 when all agree. Meant for changes that must not alter
+# behaviour: run the build before the change against the build after it.
 #
-#   scripts/compare-builds.sh [-j JOBS] [-t SECONDS] [-d DIR]... BASE_BIN NEW_BIN [tarven options]
+#   scripts/compare-builds.sh [-j JOBS] [-t SECONDS] [-d DIR]... [-a] [-q] BASE_BIN NEW_BIN [options]
 #
 #   -j JOBS     files solved at once (default: half the processors, at least 1)
 #   -t SECONDS  time limit of each run, enforced from outside (default 600; 0: none); a run
 #               stopped by it shows the status "timeout"
 #   -d DIR      a folder of LP files (*.mps, *.lp, plain or .gz) to compare on; may be given
 #               several times (default: ../shared/netlib and ../shared/infeasible of the repo)
+#   -a          compare the whole output too, with the time figures masked; the first
+#               differing lines of each such file are shown after the table
 #   -q          print only the differing files and the summary
 #
 # Everything after NEW_BIN is passed to both programs before the file name, e.g.
@@ -19,7 +21,7 @@
 set -euo pipefail
 
 usage() {
-  sed -n '8,16p' "$0" | sed 's/^# \{0,1\}//' >&2
+  sed -n '8,17p' "$0" | sed 's/^# \{0,1\}//' >&2
   exit 2
 }
 
@@ -28,12 +30,14 @@ procs=$(nproc 2>/dev/null || echo 2)
 jobs=$(((procs + 1) / 2))
 limit=600
 quiet=0
+whole=0
 dirs=()
-while getopts ":j:t:d:qh" opt; do
+while getopts ":j:t:d:aqh" opt; do
   case $opt in
     j) jobs=$OPTARG ;;
     t) limit=$OPTARG ;;
     d) dirs+=("$OPTARG") ;;
+    a) whole=1 ;;
     q) quiet=1 ;;
     *) usage ;;
   esac
@@ -70,6 +74,17 @@ fi
 scratch=$(mktemp -d)
 trap 'rm -rf "$scratch"' EXIT
 
+# The output with every figure that measures time replaced by T: the reading and solving times,
+# the time column of the iteration table, and the lines of the timing statistics (-q).
+mask_times() {
+  sed -E \
+    -e 's/^(Reading took )[0-9.]+( seconds)/\1T\2/' \
+    -e 's/^( *[A-Z] +\| *)[0-9.]+( \|)/\1T\2/' \
+    -e 's/^([^:]*[Tt]ime[^:]*: *)[-0-9.]+$/\1T/' \
+    -e 's/^(  (Reading|Solving) *: *)[-0-9.]+$/\1T/' \
+    -e 's/^( +[A-Za-z.]+ *: *)[-0-9.]+ \([-0-9.]+% of solving time\)/\1T (T% of solving time)/' "$1"
+}
+
 # One run: "status<TAB>objective<TAB>iterations<TAB>exit code" of a program on a file.
 run_one() {
   local bin=$1 file=$2 out=$3 rc=0 status objective iterations
@@ -86,18 +101,28 @@ run_one() {
   printf '%s\t%s\t%s\t%s\n' "${status:-none}" "${objective:--}" "${iterations:--}" "$rc"
 }
 
-# One file: both runs, then a line "index<TAB>file<TAB>base fields<TAB>new fields" in its own
-# result file, so that parallel workers never write into the same file.
+# One file: both runs, then a line "index<TAB>file<TAB>base fields<TAB>new fields<TAB>output"
+# in its own result file, so that parallel workers never write into the same file. The output
+# field is "same", "differs" (its masked diff kept as index.diff) or "-" without -a.
 compare_file() {
-  local index=$1 file=$2 base new
+  local index=$1 file=$2 base new output=-
   shift 2
   base=$(run_one "$BASE_BIN" "$file" "$SCRATCH/$index.base.out" "$@")
   new=$(run_one "$NEW_BIN" "$file" "$SCRATCH/$index.new.out" "$@")
-  printf '%s\t%s\t%s\t%s\n' "$index" "$file" "$base" "$new" >"$SCRATCH/$index.result"
+  if [ "$WHOLE" = 1 ]; then
+    if diff <(mask_times "$SCRATCH/$index.base.out") <(mask_times "$SCRATCH/$index.new.out") \
+      >"$SCRATCH/$index.diff"; then
+      output=same
+      rm -f "$SCRATCH/$index.diff"
+    else
+      output=differs
+    fi
+  fi
+  printf '%s\t%s\t%s\t%s\t%s\n' "$index" "$file" "$base" "$new" "$output" >"$SCRATCH/$index.result"
   rm -f "$SCRATCH/$index.base.out" "$SCRATCH/$index.new.out"
 }
-export -f run_one compare_file
-export BASE_BIN=$base_bin NEW_BIN=$new_bin SCRATCH=$scratch LIMIT=$limit
+export -f mask_times run_one compare_file
+export BASE_BIN=$base_bin NEW_BIN=$new_bin SCRATCH=$scratch LIMIT=$limit WHOLE=$whole
 
 # xargs puts its two words (index, file) after the fixed ones, so the wrapper takes them from the
 # end and hands the extra tarven options on in front of them.
@@ -119,19 +144,31 @@ for i in "${!files[@]}"; do
     missing=$((missing + 1))
     continue
   fi
-  IFS=$'\t' read -r _ _ bs bo bi brc ns no ni nrc <"$result"
+  IFS=$'\t' read -r _ _ bs bo bi brc ns no ni nrc output <"$result"
   mark=""
   if [ "$bs" != "$ns" ] || [ "$bo" != "$no" ] || [ "$bi" != "$ni" ] || [ "$brc" != "$nrc" ]; then
     mark="  <-- DIFFERS"
-    differ=$((differ + 1))
+  elif [ "$output" = differs ]; then
+    mark="  <-- OUTPUT DIFFERS"
   fi
+  [ -n "$mark" ] && differ=$((differ + 1))
   if [ $quiet = 0 ] || [ -n "$mark" ]; then
     printf '%-22s %-11s %-16s %7s %3s | %-11s %-16s %7s %3s%s\n' \
       "$name" "$bs" "$bo" "$bi" "$brc" "$ns" "$no" "$ni" "$nrc" "$mark"
   fi
 done
+if [ $whole = 1 ]; then
+  for i in "${!files[@]}"; do
+    if [ -f "$scratch/$i.diff" ]; then
+      printf '\n--- %s: first differing lines (< base, > new)\n' "$(basename "${files[$i]}")"
+      grep '^[<>]' "$scratch/$i.diff" | head -6
+    fi
+  done
+  echo
+fi
 total=${#files[@]}
 printf 'options: %s\n' "${*:-(defaults)}"
-printf '%d files: %d same, %d differ, %d without result\n' \
-  "$total" $((total - differ - missing)) "$differ" "$missing"
+printf '%d files: %d same, %d differ, %d without result%s\n' \
+  "$total" $((total - differ - missing)) "$differ" "$missing" \
+  "$([ $whole = 1 ] && echo ' (whole output compared, times masked)')"
 [ $differ = 0 ] && [ $missing = 0 ]

@@ -79,7 +79,7 @@ trap 'rm -rf "$scratch"' EXIT
 mask_times() {
   sed -E \
     -e 's/^(Reading took )[0-9.]+( seconds)/\1T\2/' \
-    -e 's/^( *[A-Z] +\| *)[0-9.]+( \|)/\1T\2/' \
+    -e 's/^( *[A-Z] +\|) *[0-9.]+( \|)/\1 T\2/' \
     -e 's/^([^:]*[Tt]ime[^:]*: *)[-0-9.]+$/\1T/' \
     -e 's/^(  (Reading|Solving) *: *)[-0-9.]+$/\1T/' \
     -e 's/^( +[A-Za-z.]+ *: *)[-0-9.]+ \([-0-9.]+% of solving time\)/\1T (T% of solving time)/' "$1"

@@ -5,7 +5,6 @@
 #include "foundation/alloc.h"
 #include "foundation/exceptions.h"
 #include "foundation/messages.h"
-#include "simplex/solver.h"
 
 namespace tarven
 {
@@ -157,7 +156,7 @@ TvnBasis::~TvnBasis()
 
 int TvnBasis::basisDimension() const
 {
-   return LP->covectorCount();
+   return LP->basisPositionCount();
 }
 
 SparseVector<double>* TvnBasis::vectorOfId(const VectorId& id) const
@@ -375,7 +374,7 @@ void TvnBasis::installDescriptor(const BasisDescriptor& d)
       return;
    }
 
-   const int rep = LP->representation;
+   const int rep = LP->basisRepresentation();
    const int dim = basisDimension();
    const int rows = LP->rowCount();
    const int cols = LP->columnCount();
@@ -504,7 +503,7 @@ void TvnBasis::attachLinearSolver(SLinSolver* solver, bool owns)
       linearSolver->resetFactorization();
 }
 
-void TvnBasis::attachLP(TvnSolver* solver)
+void TvnBasis::attachLP(TvnBasisLP* solver)
 {
    LP = solver;
    resetForRepresentation();
@@ -528,7 +527,7 @@ void TvnBasis::resetForRepresentation()
 {
    adjustDimensions();
    minStab = 0.0;
-   if(LP->representation == TvnSolver::ROW)
+   if(LP->basisRepresentation() == TvnBasisLP::ROW)
    {
       descriptor.repStatuses = &descriptor.rowStatuses;
       descriptor.coRepStatuses = &descriptor.colStatuses;
@@ -557,7 +556,7 @@ void TvnBasis::printBasisEntries() const
    const int savedLevel = messageStream.currentLevel;
    messageStream.currentLevel = LEVEL_DEBUG;
    std::ostream& out = messageStream.stream();
-   const int rep = LP->representation;
+   const int rep = LP->basisRepresentation();
 
    out << "DBASIS09 Basis entries:";
    int count = 0;

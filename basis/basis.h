@@ -5,6 +5,7 @@
 #include <string>
 
 #include "basis/basis_descriptor.h"
+#include "basis/basis_lp.h"
 #include "basis/vector_id.h"
 #include "foundation/arrays.h"
 #include "foundation/dense_vector.h"
@@ -17,7 +18,6 @@
 namespace tarven
 {
 
-class TvnSolver;
 class NameTable;
 
 /// The simplex basis: for every position of the basis matrix B the identifier
@@ -25,7 +25,8 @@ class NameTable;
 /// row and column, and the control of the linear solver that factorizes B.
 ///
 /// The basis is a base class of the solver, which is also the LP it describes;
-/// `LP` points back at that solver. Position p of the basis holds
+/// `LP` points back at that solver, seen through the narrow interface
+/// `TvnBasisLP` that the solver implements. Position p of the basis holds
 /// `basisIds[p]`; in COLUMN representation a column contributes its LP column,
 /// a row the unit vector of its number (its slack), in ROW representation the
 /// other way round.
@@ -44,7 +45,7 @@ public:
       INFEASIBLE = 5   ///< a dual Farkas vector was found
    };
 
-   TvnSolver* LP;
+   TvnBasisLP* LP;
    GrowArray<VectorId> basisIds;
    GrowArray<SparseVector<double>*> basisVectors;
    bool vectorsLoaded;
@@ -85,7 +86,7 @@ public:
    virtual bool checkDescriptor(const BasisDescriptor& d) const;
    virtual void installDescriptor(const BasisDescriptor& d);
    virtual void attachLinearSolver(SLinSolver* solver, bool owns);
-   virtual void attachLP(TvnSolver* solver);
+   virtual void attachLP(TvnBasisLP* solver);
    virtual void detachLP();
    virtual ~TvnBasis();
    virtual void factorizeBasis();

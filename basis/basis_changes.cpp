@@ -3,7 +3,6 @@
 #include "basis/basis.h"
 #include "foundation/exceptions.h"
 #include "foundation/messages.h"
-#include "simplex/solver.h"
 
 namespace tarven
 {
@@ -90,7 +89,7 @@ void TvnBasis::installSlackBasis()
    for(int j = 0; j < cols; ++j)
       descriptor.colStatuses[j] = defaultNonbasicColStatus(j, *LP);
 
-   if(LP->representation == TvnSolver::COLUMN)
+   if(LP->basisRepresentation() == TvnBasisLP::COLUMN)
    {
       for(int i = 0; i < rows; ++i)
          basisIds[i] = RowId(LP->rowId(i));
@@ -113,7 +112,7 @@ void TvnBasis::onRowsAdded(int n)
 
    adjustDimensions();
    const int rows = LP->rowCount();
-   const bool columnRep = LP->representation == TvnSolver::COLUMN;
+   const bool columnRep = LP->basisRepresentation() == TvnBasisLP::COLUMN;
    for(int i = rows - n; i < rows; ++i)
    {
       descriptor.rowStatuses[i] = rowBasicStatus(i);
@@ -152,7 +151,7 @@ void TvnBasis::onColsAdded(int n)
 
    adjustDimensions();
    const int cols = LP->columnCount();
-   const bool rowRep = LP->representation == TvnSolver::ROW;
+   const bool rowRep = LP->basisRepresentation() == TvnBasisLP::ROW;
    for(int j = cols - n; j < cols; ++j)
    {
       descriptor.colStatuses[j] = defaultNonbasicColStatus(j, *LP);
@@ -212,7 +211,7 @@ void TvnBasis::onRowRemoved(int i)
 {
    const int status = descriptor.rowStatuses[i];
 
-   if(LP->representation == TvnSolver::ROW)
+   if(LP->basisRepresentation() == TvnBasisLP::ROW)
    {
       if(status < 0)
       {
@@ -240,7 +239,7 @@ void TvnBasis::onColRemoved(int j)
 {
    const int status = descriptor.colStatuses[j];
 
-   if(LP->representation == TvnSolver::COLUMN)
+   if(LP->basisRepresentation() == TvnBasisLP::COLUMN)
    {
       if(status > 0)
          markNoProblem();
@@ -267,7 +266,7 @@ void TvnBasis::onColRemoved(int j)
 void TvnBasis::onRowsRemoved(int perm[])
 {
    const int oldRows = descriptor.rowStatuses.size();
-   const bool rowRep = LP->representation == TvnSolver::ROW;
+   const bool rowRep = LP->basisRepresentation() == TvnBasisLP::ROW;
 
    if(!rowRep)
    {
@@ -294,7 +293,7 @@ void TvnBasis::onRowsRemoved(int perm[])
 void TvnBasis::onColsRemoved(int perm[])
 {
    const int oldCols = descriptor.colStatuses.size();
-   const bool rowRep = LP->representation == TvnSolver::ROW;
+   const bool rowRep = LP->basisRepresentation() == TvnBasisLP::ROW;
 
    if(rowRep)
    {

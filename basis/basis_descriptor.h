@@ -42,6 +42,7 @@ public:
    BasisDescriptor();
    /// Every row and column of the solver's LP BASIC_NO_BOUNDS; repStatuses at
    /// the row array in ROW representation, else at the column array.
+   /// Defined with the solver (simplex/basis_descriptor_solver.cpp).
    explicit BasisDescriptor(const TvnSolver& solver);
    /// Copies both arrays (size, capacity, growth) and aims the pointers at
    /// the copy's own arrays as the source's are aimed.

@@ -9,7 +9,6 @@
 #include "foundation/messages.h"
 #include "foundation/name_table.h"
 #include "lp/mps_input.h"
-#include "simplex/solver.h"
 
 namespace tarven
 {

@@ -3,7 +3,6 @@
 #include "basis/basis.h"
 #include "foundation/exceptions.h"
 #include "foundation/messages.h"
-#include "simplex/solver.h"
 
 namespace tarven
 {

@@ -34,8 +34,27 @@ public:
    class DuplicateRowsPS;
    class DuplicateColsPS;
 
+   /// The reduction kinds counted in `statistics`, by their index there.
+   enum Statistic : int
+   {
+      STAT_EMPTY_ROWS = 0,
+      STAT_FREE_ROWS = 1,
+      STAT_SINGLETON_ROWS = 2,
+      STAT_FORCING_ROWS = 3,
+      STAT_EMPTY_COLUMNS = 4,
+      STAT_FIXED_COLUMNS = 5,
+      STAT_FREE_ZERO_OBJ_COLUMNS = 6,
+      STAT_ZERO_OBJ_SINGLETON_COLUMNS = 7,
+      STAT_DOUBLETON_SINGLETON_COLUMNS = 8, ///< singleton columns in a doubleton equation
+      STAT_FREE_SINGLETON_COLUMNS = 9,
+      STAT_DOMINATED_COLUMNS = 10,
+      STAT_WEAKLY_DOMINATED_COLUMNS = 11,
+      STAT_DUPLICATE_ROWS = 12,
+      STAT_DUPLICATE_COLUMNS_FIXED = 13,
+      STAT_DUPLICATE_COLUMNS_SUBSTITUTED = 14
+   };
    /// Number of reduction kinds counted in `statistics`.
-   static constexpr int STATISTICS_COUNT = 15;
+   static constexpr int STATISTICS_COUNT = STAT_DUPLICATE_COLUMNS_SUBSTITUTED + 1;
 
    DenseVector<double> primal;     ///< restored primal values, one per original column
    DenseVector<double> slacks;     ///< restored row activities, one per original row
@@ -102,6 +121,70 @@ public:
    GrowArray<double> trimmedValues;
 
 private:
+   /// What a step of a sweep over the rows or columns did with the row or
+   /// column in hand.
+   enum class SweepStep
+   {
+      PASSED,     ///< it does not apply, or changed bounds only: the next step looks
+      DONE,       ///< the row or column is finished (mostly: removed): on to the next
+      INFEASIBLE, ///< the LP is infeasible: the pass returns SIMPLIFY_INFEASIBLE
+      RAY         ///< an improving ray: the pass returns improvingRayResult
+   };
+   /// What one sweep removed and kept, for its closing message and the totals.
+   struct SweepCounts
+   {
+      int rows = 0;
+      int columns = 0;
+      int nonzeros = 0;
+      int colBounds = 0;
+      int rowBounds = 0;
+      int colBoundsKept = 0;
+      int rowBoundsKept = 0;
+   };
+   /// The activity range of a row (presolve/main_sm_rows.cpp).
+   struct ActivityBounds;
+   static ActivityBounds activityBounds(const TvnLPBase<double>& lp,
+                                        const SparseVector<double>& row);
+
+   // The steps of reduceColumns, in the order the sweep tries them on column j
+   // (presolve/main_sm_columns.cpp).
+   SweepStep rejectCrossedBounds(const TvnLPBase<double>& lp, int j) const;
+   SweepStep removeEmptyColumn(TvnLPBase<double>& lp, int j, SweepCounts& counts);
+   SweepStep fixUnconstrainedColumn(TvnLPBase<double>& lp, int j);
+   SweepStep removeFreeZeroObjColumn(TvnLPBase<double>& lp, int j, SweepCounts& counts);
+   SweepStep removeFixedColumn(TvnLPBase<double>& lp, int j, SweepCounts& counts);
+   SweepStep removeZeroObjSingleton(TvnLPBase<double>& lp, int j, SweepCounts& counts);
+   SweepStep freeByDoubletonEquation(TvnLPBase<double>& lp, int j, SweepCounts& counts);
+   SweepStep removeFreeSingleton(TvnLPBase<double>& lp, int j, SweepCounts& counts);
+
+   // The steps of reduceRows on row i with sides lhs, rhs and activity
+   // bounds b, in sweep order (presolve/main_sm_rows.cpp).
+   void dropImpliedColumnBounds(TvnLPBase<double>& lp, int i, double lhs, double rhs,
+                                ActivityBounds& b, SweepCounts& counts);
+   bool lhsImpliesBound(const TvnLPBase<double>& lp, int i, int j, double a, double lhs,
+                        const ActivityBounds& b) const;
+   bool rhsImpliesBound(const TvnLPBase<double>& lp, int i, int j, double a, double rhs,
+                        const ActivityBounds& b) const;
+   void dropRedundantSides(TvnLPBase<double>& lp, int i, double& lhs, double& rhs,
+                           const ActivityBounds& b, SweepCounts& counts);
+   bool rowIsInfeasible(int i, double lhs, double rhs, const ActivityBounds& b) const;
+   void removeFreeRow(TvnLPBase<double>& lp, int i, SweepCounts& counts);
+   void removeForcingRow(TvnLPBase<double>& lp, int i, double lhs, double rhs,
+                         const ActivityBounds& b, SweepCounts& counts);
+
+   // The steps of mergeDuplicateColumns on a pair of parallel columns
+   // L = N M (presolve/main_sm_duplicates.cpp).
+   bool mergeDuplicatePair(TvnLPBase<double>& lp, int L, int M, double N,
+                           const GrowArray<int>& noPermutation);
+   SweepStep fixDuplicateColumn(TvnLPBase<double>& lp, int L, int M, double N, double O);
+   SweepStep fixDuplicateAtBound(TvnLPBase<double>& lp, int L, int M, bool atUpper,
+                                 const char* rayCode, const char* fixCode);
+   /// Deletes the columns flagged by the class steps (substituting the fixed
+   /// ones first), closes the recorded duplicate-column frame when one was
+   /// opened, and adds the counts.
+   void removeMergedColumns(TvnLPBase<double>& lp, GrowArray<int>& flags,
+                            const GrowArray<bool>& substitute, bool opened, bool& again);
+
    /// Appends an owned step to the stack.
    void recordStep(PostStep* step);
    /// Deletes every step and empties the stack.
@@ -109,7 +192,7 @@ private:
    /// Copies every step of `other` in stack order (the own stack must be empty).
    void copyStepsFrom(const TvnMainSM& other);
    /// Removes empty row i with sides lhs, rhs (recorded as an
-   /// EmptyConstraintPS, counted in statistic 0) after the caller's message
+   /// EmptyConstraintPS, counted in STAT_EMPTY_ROWS) after the caller's message
    /// head; false, changing nothing, when its activity 0 violates a side.
    bool removeEmptyRow(TvnLPBase<double>& lp, int i, double lhs, double rhs);
    /// Records a FixBoundsPS and a FixVariablePS for empty column j fixed at

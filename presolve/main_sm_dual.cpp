@@ -4,7 +4,7 @@
 #include <cmath>
 
 #include "presolve/main_sm.h"
-#include "presolve/main_sm_support.h"
+#include "presolve/presolve_support.h"
 #include "presolve/post_steps.h"
 
 namespace tarven
@@ -48,7 +48,7 @@ SimplifyResult TvnMainSM::reduceByDuals(TvnLPBase<double>& lp, bool& again)
          yLo[i] = yLo[last];
          yUp[i] = yUp[last];
          lp.deleteRow(i);
-         ++statistics[1];
+         ++statistics[STAT_FREE_ROWS];
          continue;
       }
       yLo[i] = !isMinusInfinite(lhs) ? -infinity : 0.0;
@@ -137,7 +137,7 @@ SimplifyResult TvnMainSM::reduceByDuals(TvnLPBase<double>& lp, bool& again)
          TVN_MSG_INFO3(messageStream << " fixed at upper=" << up << std::endl;);
          recordStep(new FixBoundsPS(lp, j, up));
          lp.setLower(j, up);
-         ++statistics[10];
+         ++statistics[STAT_DOMINATED_COLUMNS];
       }
       else if(relativeDifference(c, dLo[j]) <= -opttol)
       {
@@ -151,7 +151,7 @@ SimplifyResult TvnMainSM::reduceByDuals(TvnLPBase<double>& lp, bool& again)
          TVN_MSG_INFO3(messageStream << " fixed at lower=" << lo << std::endl;);
          recordStep(new FixBoundsPS(lp, j, lo));
          lp.setUpper(j, lo);
-         ++statistics[10];
+         ++statistics[STAT_DOMINATED_COLUMNS];
       }
       else if(!isPlusInfinite(up) && std::fabs(relativeDifference(c, dUp[j])) <= opttol)
       {
@@ -159,7 +159,7 @@ SimplifyResult TvnMainSM::reduceByDuals(TvnLPBase<double>& lp, bool& again)
                                      << c << " dual rhs bound=" << dUp[j] << std::endl;);
          recordStep(new FixBoundsPS(lp, j, up));
          lp.setLower(j, up);
-         ++statistics[11];
+         ++statistics[STAT_WEAKLY_DOMINATED_COLUMNS];
       }
       else if(!isMinusInfinite(lo) && std::fabs(relativeDifference(c, dLo[j])) <= opttol)
       {
@@ -167,7 +167,7 @@ SimplifyResult TvnMainSM::reduceByDuals(TvnLPBase<double>& lp, bool& again)
                                      << c << " dual lhs bound=" << dLo[j] << std::endl;);
          recordStep(new FixBoundsPS(lp, j, lo));
          lp.setUpper(j, lo);
-         ++statistics[11];
+         ++statistics[STAT_WEAKLY_DOMINATED_COLUMNS];
       }
 
       if(lp.upperBound(j) - lp.lowerBound(j) <= feastol)
@@ -176,7 +176,7 @@ SimplifyResult TvnMainSM::reduceByDuals(TvnLPBase<double>& lp, bool& again)
          ++colsRemoved;
          nonzerosRemoved += length;
          lp.deleteColumn(j);
-         ++statistics[5];
+         ++statistics[STAT_FIXED_COLUMNS];
       }
    }
 

@@ -8,7 +8,7 @@
 #include "foundation/exceptions.h"
 #include "foundation/sorting.h"
 #include "presolve/main_sm.h"
-#include "presolve/main_sm_support.h"
+#include "presolve/presolve_support.h"
 #include "presolve/post_steps.h"
 
 namespace tarven
@@ -198,7 +198,7 @@ SimplifyResult TvnMainSM::mergeDuplicateRows(TvnLPBase<double>& lp, bool& again)
       const int f = cls[0];
       const int size = static_cast<int>(cls.size());
       TVN_MSG_INFO3(messageStream << "IMAISM53 " << size << " duplicate rows found" << std::endl;);
-      statistics[12] += size - 1;
+      statistics[STAT_DUPLICATE_ROWS] += size - 1;
 
       GrowArray<int> classRows(size);
       GrowArray<bool> eqFlags(size);
@@ -327,6 +327,7 @@ SimplifyResult TvnMainSM::mergeDuplicateColumns(TvnLPBase<double>& lp, bool& aga
    const GrowArray<int> noPermutation;
    bool opened = false;
 
+   // Every ordered pair of a class's columns still present, L against M.
    for(const std::vector<int>& cls : classes)
    {
       TVN_MSG_INFO3(messageStream << "IMAISM58 " << cls.size() << " duplicate columns found"
@@ -348,112 +349,116 @@ SimplifyResult TvnMainSM::mergeDuplicateColumns(TvnLPBase<double>& lp, bool& aga
                continue;
             const double N = scale[L] / scale[M];
             const double O = lp.storedObjective(L) - scale[L] * lp.storedObjective(M) / scale[M];
-            const double loL = lp.lowerBound(L);
-            const double upL = lp.upperBound(L);
-            const double loM = lp.lowerBound(M);
-            const double upM = lp.upperBound(M);
-
             if(std::fabs(O) <= epsilon)
             {
-               if(boundsContainZero(loL, upL) && boundsContainZero(loM, upM))
+               if(mergeDuplicatePair(lp, L, M, N, noPermutation))
                {
-                  recordStep(new DuplicateColsPS(lp, L, M, N, noPermutation, false, false));
-                  if(N > 0.0)
-                  {
-                     lp.setLower(M, isMinusInfinite(loM) || isMinusInfinite(loL) ? -infinity
-                                                                                  : loM + N * loL);
-                     lp.setUpper(M, isPlusInfinite(upM) || isPlusInfinite(upL) ? infinity
-                                                                               : upM + N * upL);
-                  }
-                  else if(N < 0.0)
-                  {
-                     lp.setLower(M, isMinusInfinite(loM) || isPlusInfinite(upL) ? -infinity
-                                                                                : loM + N * upL);
-                     lp.setUpper(M, isPlusInfinite(upM) || isMinusInfinite(loL) ? infinity
-                                                                                : upM + N * loL);
-                  }
-                  TVN_MSG_INFO3(messageStream << "IMAISM60 two duplicate columns " << L << ", "
-                                              << M << " replaced by one" << std::endl;);
                   flags[L] = -1;
-                  ++statistics[14];
+                  ++statistics[STAT_DUPLICATE_COLUMNS_SUBSTITUTED];
                }
-               else
-                  TVN_MSG_INFO3(messageStream << "IMAISM80 not removing two duplicate columns "
-                                              << L << ", " << M
-                                              << " because zero not contained in their bounds"
-                                              << std::endl;);
                continue;
             }
-
-            if(isMinusInfinite(loM))
-            {
-               if(N > 0.0 && O > 0.0)
-               {
-                  if(isPlusInfinite(upL))
-                  {
-                     TVN_MSG_INFO3(messageStream << "IMAISM75 LP unbounded" << std::endl;);
-                     return improvingRayResult(lp);
-                  }
-                  TVN_MSG_INFO3(messageStream << "IMAISM61 two duplicate columns " << L << ", "
-                                              << M << " first one fixed at upper bound=" << upL
-                                              << std::endl;);
-                  recordStep(new FixBoundsPS(lp, L, upL));
-                  lp.setLower(L, upL);
-               }
-               else if(N < 0.0 && O < 0.0)
-               {
-                  if(isMinusInfinite(loL))
-                  {
-                     TVN_MSG_INFO3(messageStream << "IMAISM76 LP unbounded" << std::endl;);
-                     return improvingRayResult(lp);
-                  }
-                  TVN_MSG_INFO3(messageStream << "IMAISM62 two duplicate columns " << L << ", "
-                                              << M << " first one fixed at lower bound=" << loL
-                                              << std::endl;);
-                  recordStep(new FixBoundsPS(lp, L, loL));
-                  lp.setUpper(L, loL);
-               }
-            }
-            else if(isPlusInfinite(upM))
-            {
-               if(N < 0.0 && O > 0.0)
-               {
-                  if(isPlusInfinite(upL))
-                  {
-                     TVN_MSG_INFO3(messageStream << "IMAISM77 LP unbounded" << std::endl;);
-                     return improvingRayResult(lp);
-                  }
-                  TVN_MSG_INFO3(messageStream << "IMAISM63 two duplicate columns " << L << ", "
-                                              << M << " first one fixed at upper bound=" << upL
-                                              << std::endl;);
-                  recordStep(new FixBoundsPS(lp, L, upL));
-                  lp.setLower(L, upL);
-               }
-               else if(N > 0.0 && O < 0.0)
-               {
-                  if(isMinusInfinite(loL))
-                  {
-                     TVN_MSG_INFO3(messageStream << "IMAISM78 LP unbounded" << std::endl;);
-                     return improvingRayResult(lp);
-                  }
-                  TVN_MSG_INFO3(messageStream << "IMAISM64 two duplicate columns " << L << ", "
-                                              << M << " first one fixed at lower bound=" << loL
-                                              << std::endl;);
-                  recordStep(new FixBoundsPS(lp, L, loL));
-                  lp.setUpper(L, loL);
-               }
-            }
-
+            if(fixDuplicateColumn(lp, L, M, N, O) == SweepStep::RAY)
+               return improvingRayResult(lp);
             if(lp.upperBound(L) - lp.lowerBound(L) <= feastol)
             {
                flags[L] = -1;
                substitute[L] = true;
-               ++statistics[13];
+               ++statistics[STAT_DUPLICATE_COLUMNS_FIXED];
             }
          }
       }
    }
 
+   removeMergedColumns(lp, flags, substitute, opened, again);
+   return SIMPLIFY_OK;
+}
+
+/// With proportional objectives, L and M merge into M (whose value then
+/// stands for x_M + N x_L) when both their bounds contain 0: M's bounds
+/// widen by N times L's. False, changing nothing, when they do not.
+bool TvnMainSM::mergeDuplicatePair(TvnLPBase<double>& lp, int L, int M, double N,
+                                   const GrowArray<int>& noPermutation)
+{
+   const double loL = lp.lowerBound(L);
+   const double upL = lp.upperBound(L);
+   const double loM = lp.lowerBound(M);
+   const double upM = lp.upperBound(M);
+   if(!boundsContainZero(loL, upL) || !boundsContainZero(loM, upM))
+   {
+      TVN_MSG_INFO3(messageStream << "IMAISM80 not removing two duplicate columns " << L << ", "
+                                  << M << " because zero not contained in their bounds"
+                                  << std::endl;);
+      return false;
+   }
+   recordStep(new DuplicateColsPS(lp, L, M, N, noPermutation, false, false));
+   if(N > 0.0)
+   {
+      lp.setLower(M, isMinusInfinite(loM) || isMinusInfinite(loL) ? -infinity : loM + N * loL);
+      lp.setUpper(M, isPlusInfinite(upM) || isPlusInfinite(upL) ? infinity : upM + N * upL);
+   }
+   else if(N < 0.0)
+   {
+      lp.setLower(M, isMinusInfinite(loM) || isPlusInfinite(upL) ? -infinity : loM + N * upL);
+      lp.setUpper(M, isPlusInfinite(upM) || isMinusInfinite(loL) ? infinity : upM + N * loL);
+   }
+   TVN_MSG_INFO3(messageStream << "IMAISM60 two duplicate columns " << L << ", " << M
+                               << " replaced by one" << std::endl;);
+   return true;
+}
+
+/// Objectives not proportional (O = maxObj_L - N maxObj_M): moving along
+/// x_L = t, x_M = -N t keeps every row and changes the objective by O t.
+/// When M's bound against that move is infinite, L goes to its bound in the
+/// improving direction: RAY when that bound is infinite, else PASSED.
+TvnMainSM::SweepStep TvnMainSM::fixDuplicateColumn(TvnLPBase<double>& lp, int L, int M, double N,
+                                                   double O)
+{
+   if(isMinusInfinite(lp.lowerBound(M)))
+   {
+      if(N > 0.0 && O > 0.0)
+         return fixDuplicateAtBound(lp, L, M, true, "IMAISM75", "IMAISM61");
+      if(N < 0.0 && O < 0.0)
+         return fixDuplicateAtBound(lp, L, M, false, "IMAISM76", "IMAISM62");
+   }
+   else if(isPlusInfinite(lp.upperBound(M)))
+   {
+      if(N < 0.0 && O > 0.0)
+         return fixDuplicateAtBound(lp, L, M, true, "IMAISM77", "IMAISM63");
+      if(N > 0.0 && O < 0.0)
+         return fixDuplicateAtBound(lp, L, M, false, "IMAISM78", "IMAISM64");
+   }
+   return SweepStep::PASSED;
+}
+
+/// Fixes duplicate column L at its upper (atUpper) or lower bound, with a
+/// FixBoundsPS; RAY, changing nothing, when that bound is infinite. The two
+/// codes head the messages of the ray and of the fix.
+TvnMainSM::SweepStep TvnMainSM::fixDuplicateAtBound(TvnLPBase<double>& lp, int L, int M,
+                                                    bool atUpper, const char* rayCode,
+                                                    const char* fixCode)
+{
+   const double bound = atUpper ? lp.upperBound(L) : lp.lowerBound(L);
+   if(atUpper ? isPlusInfinite(bound) : isMinusInfinite(bound))
+   {
+      TVN_MSG_INFO3(messageStream << rayCode << " LP unbounded" << std::endl;);
+      return SweepStep::RAY;
+   }
+   TVN_MSG_INFO3(messageStream << fixCode << " two duplicate columns " << L << ", " << M
+                               << " first one fixed at " << (atUpper ? "upper" : "lower")
+                               << " bound=" << bound << std::endl;);
+   recordStep(new FixBoundsPS(lp, L, bound));
+   if(atUpper)
+      lp.setLower(L, bound);
+   else
+      lp.setUpper(L, bound);
+   return SweepStep::PASSED;
+}
+
+void TvnMainSM::removeMergedColumns(TvnLPBase<double>& lp, GrowArray<int>& flags,
+                                    const GrowArray<bool>& substitute, bool opened, bool& again)
+{
+   const int n = lp.columnCount();
    for(int j = 0; j < n; ++j)
       if(substitute[j])
          substituteFixedColumn(lp, j, false);
@@ -480,7 +485,6 @@ SimplifyResult TvnMainSM::mergeDuplicateColumns(TvnLPBase<double>& lp, bool& aga
       TVN_MSG_INFO2(messageStream << "Simplifier (duplicate columns) removed " << colsRemoved
                                   << " cols, " << nonzerosRemoved << " non-zeros" << std::endl;);
    }
-   return SIMPLIFY_OK;
 }
 
 } // namespace tarven

@@ -5,7 +5,7 @@
 
 #include "foundation/exceptions.h"
 #include "presolve/main_sm.h"
-#include "presolve/main_sm_support.h"
+#include "presolve/presolve_support.h"
 #include "presolve/post_steps.h"
 
 namespace tarven
@@ -75,7 +75,7 @@ void TvnMainSM::trimExtremeValues(TvnLPBase<double>& lp)
          lp.deleteRow(i);
          originalRow[i] = originalRow[last];
          ++rowsRemoved;
-         ++statistics[1];
+         ++statistics[STAT_FREE_ROWS];
       }
    }
 
@@ -189,7 +189,7 @@ bool TvnMainSM::removeEmptyRow(TvnLPBase<double>& lp, int i, double lhs, double 
    TVN_MSG_INFO3(messageStream << " removed" << std::endl;);
    recordStep(new EmptyConstraintPS(lp, i));
    lp.deleteRow(i);
-   ++statistics[0];
+   ++statistics[STAT_EMPTY_ROWS];
    return true;
 }
 
@@ -227,7 +227,7 @@ SimplifyResult TvnMainSM::eliminateEmptyRowsAndColumns(TvnLPBase<double>& lp)
       }
       lp.deleteColumn(j);
       ++colsRemoved;
-      ++statistics[4];
+      ++statistics[STAT_EMPTY_COLUMNS];
    }
 
    if(rowsRemoved + colsRemoved > 0)
@@ -325,7 +325,7 @@ SimplifyResult TvnMainSM::convertRowSingleton(TvnLPBase<double>& lp,
    lp.deleteRow(i);
    ++removedRows;
    ++removedNonzeros;
-   ++statistics[2];
+   ++statistics[STAT_SINGLETON_ROWS];
    return SIMPLIFY_OK;
 }
 

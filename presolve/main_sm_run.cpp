@@ -5,7 +5,7 @@
 
 #include "foundation/exceptions.h"
 #include "presolve/main_sm.h"
-#include "presolve/main_sm_support.h"
+#include "presolve/presolve_support.h"
 #include "presolve/post_steps.h"
 
 namespace tarven

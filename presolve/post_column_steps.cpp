@@ -8,12 +8,12 @@
 #include "foundation/compare.h"
 #include "foundation/exceptions.h"
 #include "presolve/post_steps.h"
-#include "presolve/post_support.h"
+#include "presolve/presolve_support.h"
 
 namespace tarven
 {
 
-using namespace post_detail;
+using namespace presolve_detail;
 
 // ---------------------------------------------------------------------------
 // FixVariablePS
@@ -156,7 +156,8 @@ void TvnMainSM::FreeZeroObjVariablePS::restoreSolution(DenseVector<double>& x,
       const double a = rowCopy.valueOfIndex(col);
       if(isMinusInfinite(side) || isPlusInfinite(side) || a == 0.0)
          continue;
-      const double limit = cancelledDifference(side, activity[static_cast<std::size_t>(k)]) / a;
+      const double act = activity[static_cast<std::size_t>(k)];
+      const double limit = cancelledDifference(side, act, epsilon_zero) / a;
       if(belowCase ? limit < extreme : limit > extreme)
       {
          extreme = limit;
@@ -247,8 +248,9 @@ void TvnMainSM::ZeroObjColSingletonPS::restoreSolution(DenseVector<double>& x,
    else if(s[i] >= infinity)
       throw TvnException("Simplifier: scaling factor is too big - aborting unsimplification");
 
-   const double lo = isMinusInfinite(lhs) ? -infinity : cancelledDifference(lhs, s[i]);
-   const double up = isPlusInfinite(rhs) ? infinity : cancelledDifference(rhs, s[i]);
+   const double lo =
+      isMinusInfinite(lhs) ? -infinity : cancelledDifference(lhs, s[i], epsilon_zero);
+   const double up = isPlusInfinite(rhs) ? infinity : cancelledDifference(rhs, s[i], epsilon_zero);
    // v and w: the limits of x_j from the row; an infinite side gives none.
    double v = -infinity, w = infinity;
    if(a > 0.0)
@@ -388,7 +390,7 @@ void TvnMainSM::FreeColSingletonPS::restoreSolution(DenseVector<double>& x,
 
    const double a = rowVector.valueOfIndex(col);
    const double act = activityWithout(rowVector, x, col);
-   x[col] = cancelledDifference(side, act) / a;
+   x[col] = cancelledDifference(side, act, epsilon_zero) / a;
    s[row] = side;
    y[row] = obj / a;
    r[col] = 0.0;

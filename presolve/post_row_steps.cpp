@@ -5,12 +5,12 @@
 
 #include "foundation/compare.h"
 #include "presolve/post_steps.h"
-#include "presolve/post_support.h"
+#include "presolve/presolve_support.h"
 
 namespace tarven
 {
 
-using namespace post_detail;
+using namespace presolve_detail;
 
 // ---------------------------------------------------------------------------
 // PostStep

@@ -38,7 +38,7 @@ void releaseStrategy(Strategy*& strategy, bool& owned)
 } // namespace
 
 TvnSolver::TvnSolver(AlgorithmType type, Representation rep, int timerKind)
-   : TvnLPBase<double>(), TvnBasis(1), algorithmType(type), pricingMode(PRICE_ALL),
+   : TvnBasisLP(), TvnBasis(1), algorithmType(type), pricingMode(PRICE_ALL),
      representation(rep), timer(nullptr), timerType(timerKind), accumulatedSolveTime(0.0),
      iterationLimitCount(-1), timeLimitSeconds(infinity), timeCheckSkip(0), timeCheckCalls(0),
      objectiveLimitValue(infinity), storedStatus(UNKNOWN), enterTolerance(1e-6),
@@ -74,7 +74,7 @@ TvnSolver::TvnSolver(AlgorithmType type, Representation rep, int timerKind)
 // strategies are duplicated and owned; the basis vectors and role pointers
 // are re-aimed at this copy's own storage.
 TvnSolver::TvnSolver(const TvnSolver& other)
-   : TvnLPBase<double>(other), TvnBasis(other), algorithmType(other.algorithmType),
+   : TvnBasisLP(other), TvnBasis(other), algorithmType(other.algorithmType),
      pricingMode(other.pricingMode), representation(other.representation), timer(nullptr),
      timerType(other.timerType), accumulatedSolveTime(other.accumulatedSolveTime),
      iterationLimitCount(other.iterationLimitCount), timeLimitSeconds(other.timeLimitSeconds),
@@ -156,7 +156,7 @@ TvnSolver& TvnSolver::operator=(const TvnSolver& rhs)
    if(this == &rhs)
       return *this;
 
-   TvnLPBase<double>::operator=(rhs);
+   TvnBasisLP::operator=(rhs);
    TvnBasis::operator=(rhs);
 
    algorithmType = rhs.algorithmType;

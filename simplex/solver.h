@@ -29,7 +29,8 @@ class TvnStarter;
 
 /// The revised simplex solver in double precision. One object is at once the
 /// LP it solves and the simplex basis of that LP; the basis' `LP` pointer
-/// always points back at the solver itself.
+/// always points back at the solver itself, as the `TvnBasisLP` (the LP and
+/// the three answers the basis needs of the solver) that the solver is.
 ///
 /// Vectors and covectors: in COLUMN representation the vectors are the LP's
 /// columns and the covectors its rows, in ROW representation the reverse. The
@@ -62,7 +63,7 @@ class TvnStarter;
 /// (solver_violations.cpp), the steps (solver_enter.cpp, solver_leave.cpp),
 /// the solve loop (solver_solve.cpp), queries (solver_queries.cpp) and files
 /// (solver_files.cpp).
-class TvnSolver : public TvnLPBase<double>, public TvnBasis
+class TvnSolver : public TvnBasisLP, public TvnBasis
 {
 public:
    enum SolverStatus : int
@@ -95,11 +96,7 @@ public:
       LEAVE = 1
    };
 
-   enum Representation : int
-   {
-      ROW = -1,
-      COLUMN = 1
-   };
+   // Representation (ROW, COLUMN) is TvnBasisLP's: the basis reads it too.
 
    enum PricingMode : int
    {
@@ -294,7 +291,7 @@ public:
    /// Dispatches on the kind of `id` (negative info: a row). The reference
    /// stays valid until the LP or the unit vectors change. Only ids of rows
    /// and columns of the current LP may be passed.
-   virtual SparseVector<double>& vectorOf(const VectorId& id)
+   SparseVector<double>& vectorOf(const VectorId& id) override
    {
       if(id.info < 0)
          return vectorOf(RowId(id));
@@ -406,6 +403,14 @@ public:
    int covectorCount() const
    {
       return covectorSet->num();
+   }
+   Representation basisRepresentation() const override
+   {
+      return representation;
+   }
+   int basisPositionCount() const override
+   {
+      return covectorCount();
    }
    /// The id of the i-th vector: row i in ROW, column i in COLUMN.
    VectorId vectorIdAt(int i) const

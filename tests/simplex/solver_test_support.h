@@ -15,7 +15,7 @@
 #include "simplex/ratiotester.h"
 #include "simplex/solver.h"
 #include "simplex/starter.h"
-#include "tests/basis/basis_test_support.h"
+#include "tests/simplex/basis_test_support.h"
 
 namespace tarven
 {

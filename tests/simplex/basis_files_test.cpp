@@ -15,7 +15,7 @@
 #include "foundation/name_table.h"
 #include "lu/slufactor.h"
 #include "simplex/solver.h"
-#include "tests/basis/basis_test_support.h"
+#include "tests/simplex/basis_test_support.h"
 
 namespace tarven
 {

@@ -8,7 +8,7 @@
 #include "basis/basis.h"
 #include "lu/slufactor.h"
 #include "simplex/solver.h"
-#include "tests/basis/basis_test_support.h"
+#include "tests/simplex/basis_test_support.h"
 
 namespace tarven
 {

@@ -1,5 +1,6 @@
-// The descriptor made for a solver's LP. Apart from the rest of the
-// descriptor, so that code using descriptors alone does not pull in the solver.
+// The descriptor made for a solver's LP. It lives with the solver rather than
+// with the rest of the descriptor (basis/basis_descriptor.cpp), so that the
+// basis layer compiles without the solver class.
 
 #include "basis/basis_descriptor.h"
 #include "simplex/solver.h"

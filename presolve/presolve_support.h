@@ -1,24 +1,26 @@
-#ifndef TARVEN_PRESOLVE_POST_SUPPORT_H
-#define TARVEN_PRESOLVE_POST_SUPPORT_H
+#ifndef TARVEN_PRESOLVE_PRESOLVE_SUPPORT_H
+#define TARVEN_PRESOLVE_PRESOLVE_SUPPORT_H
 
-// Small helpers shared by the post-solve steps; internal to presolve/.
+// Small helpers shared by the presolver's passes and its post-solve steps;
+// internal to presolve/.
 
+#include <algorithm>
 #include <cmath>
 
 #include "basis/var_status.h"
 #include "foundation/compare.h"
 #include "foundation/dense_vector.h"
 #include "foundation/messages.h"
+#include "foundation/sparse_vector.h"
 #include "lp/lpbase.h"
 
 namespace tarven
 {
-namespace post_detail
+namespace presolve_detail
 {
 
-/// The fixed relative tolerance of the restores' position and sign tests.
-constexpr double POST_TOL = 1e-6;
-
+/// Sides and bounds at or beyond 1e100 in absolute value are infinite; the
+/// passes write infinite values as exactly -1e100 and 1e100.
 inline bool isMinusInfinite(double v)
 {
    return v <= -infinity;
@@ -28,23 +30,41 @@ inline bool isPlusInfinite(double v)
    return v >= infinity;
 }
 
+/// max(|a|, |b|, 1)
+inline double scaleOf(double a, double b)
+{
+   const double larger = std::max(std::fabs(a), std::fabs(b));
+   return larger > 1.0 ? larger : 1.0;
+}
+
+/// side - term computed as (side / s - term / s) * s with s = max(|side|,
+/// |term|, 1), the difference snapped to exactly 0 when it is within eps of
+/// 0 relative to s: removes the cancellation noise of nearly equal values.
+inline double cancelledDifference(double side, double term, double eps)
+{
+   const double s = scaleOf(side, term);
+   const double d = side / s - term / s;
+   return std::fabs(d) <= eps ? 0.0 : d * s;
+}
+
+/// v, or 0 when |v| <= eps.
+inline double snapToZero(double v, double eps)
+{
+   return std::fabs(v) <= eps ? 0.0 : v;
+}
+
+// ---------------------------------------------------------------------
+// Post-solve steps
+// ---------------------------------------------------------------------
+
+/// The fixed relative tolerance of the restores' position and sign tests.
+constexpr double POST_TOL = 1e-6;
+
 /// The coefficient of column j in the minimization form of lp's objective:
 /// the stored coefficient is c_j * sense (to be maximized), so its negation.
 inline double minimizationObjective(const TvnLPBase<double>& lp, int j)
 {
    return -lp.storedObjective(j);
-}
-
-/// side - act computed as (side / s - act / s) * s with s = max(|side|, |act|,
-/// 1), the scaled difference snapped to 0 when within epsilon_zero: removes
-/// the cancellation noise of nearly equal values.
-inline double cancelledDifference(double side, double act)
-{
-   double s = std::fabs(side) > std::fabs(act) ? std::fabs(side) : std::fabs(act);
-   if(s < 1.0)
-      s = 1.0;
-   const double t = side / s - act / s;
-   return std::fabs(t) <= epsilon_zero ? 0.0 : t * s;
 }
 
 /// Undoes the deletion of one row i of an LP whose last row was lastRow: the
@@ -93,7 +113,7 @@ inline double activityWithout(const SparseVector<double>& row, const DenseVector
    return act;
 }
 
-} // namespace post_detail
+} // namespace presolve_detail
 } // namespace tarven
 
 #endif

@@ -1,10 +1,11 @@
-#ifndef TARVEN_TESTS_BASIS_BASIS_TEST_SUPPORT_H
-#define TARVEN_TESTS_BASIS_BASIS_TEST_SUPPORT_H
+#ifndef TARVEN_TESTS_SIMPLEX_BASIS_TEST_SUPPORT_H
+#define TARVEN_TESTS_SIMPLEX_BASIS_TEST_SUPPORT_H
 
-// Shared fixtures of the basis tests: small LPs built through the LP
-// interface, a scripted linear solver whose stability, memory and failures
-// the test sets, and a consistency check of basis, vectors and factorization
-// against a dense basis matrix recomputed from the LP alone.
+// Shared fixtures of the tests of the basis inside its solver (the basis is a
+// base class of the solver, so these tests live with the solver's): small LPs
+// built through the LP interface, a scripted linear solver whose stability,
+// memory and failures the test sets, and a consistency check of basis, vectors
+// and factorization against a dense basis matrix recomputed from the LP alone.
 
 #include <gtest/gtest.h>
 

@@ -32,6 +32,11 @@ const char* limitText(Tarven::ExactLimit limit)
    }
 }
 
+bool isLimitStatus(int status)
+{
+   return status == TvnSolver::ABORT_TIME || status == TvnSolver::ABORT_ITER;
+}
+
 bool isProvedOutcome(int status)
 {
    return status == TvnSolver::OPTIMAL || status == TvnSolver::UNBOUNDED ||
@@ -129,6 +134,7 @@ void Tarven::solveWithRefinement()
    statistics.solvingClock->startTiming();
    statistics.preprocessingClock->startTiming();
    solveModeUsed = 2;
+   refinementPrecisionExhausted = false;
 
    if(!realProblemInSolver)
    {
@@ -262,10 +268,20 @@ void Tarven::solveWithRefinement()
          TVN_MSG_INFO1(messageStream << limitText(limit););
          status = limit == LIMIT_TIME ? int(TvnSolver::ABORT_TIME) : int(TvnSolver::ABORT_ITER);
       }
+      else if(refinementPrecisionExhausted)
+         status = TvnSolver::ABORT_ITER;
    }
    lastStatus = status;
    if(isProvedOutcome(status))
       rationalSolutionKnown = true;
+   else if(isLimitStatus(status) && rationalSolution.hasPrimal() && rationalSolution.hasDual())
+   {
+      // The last refined solution stays available with its violations;
+      // rays that no test confirmed are not handed out.
+      rationalSolution.validParts &= SolutionRecord<Rational>::PRIMAL_VALID |
+                                     SolutionRecord<Rational>::DUAL_VALID;
+      rationalSolutionKnown = true;
+   }
 
    if(lifting)
       projectLiftedSolution(rationalSolution);

@@ -18,6 +18,17 @@ namespace
 
 using RationalRecord = SolutionRecord<Rational>;
 
+enum class FarkasOutcome
+{
+   VERIFIED,
+   VERIFIED_AFTER_REMOVAL,
+   BOX,
+   TOO_WEAK_1,
+   TOO_WEAK_2,
+   TOO_WEAK_3,
+   VANISHES
+};
+
 DenseVector<double> toDouble(const DenseVectorView<Rational>& v)
 {
    DenseVector<double> result(v.dim());
@@ -211,6 +222,47 @@ void Tarven::undoUnboundednessLP(SolutionRecord<Rational>& solution, bool hasRay
 /// infeasible would hand out a ray that proves nothing.
 void Tarven::testFeasibility(SolutionRecord<Rational>& solution, bool& infeasible, bool& error)
 {
+   // The tau test alone proves nothing when the auxiliary LP was solved
+   // only within the tolerances: a dual violation below opttol on a column
+   // that must move far (a point of size 1e10 and more) lets tau = 0 pass as
+   // optimal for a feasible LP. So every ray is checked exactly; a ray that
+   // proves too little sends the test round again with tolerances smaller
+   // by 1e20, and after the last round the claim is an error, never an
+   // answer.
+   const double feastol = realParameterValue(FEASTOL);
+   const double opttol = realParameterValue(OPTTOL);
+   const int rounds = 3;
+   for(int round = 1;; ++round)
+   {
+      runFeasibilityTest(solution, infeasible, error);
+      if(error || !infeasible)
+         break;
+      dropFarkasEntriesOnInfiniteSides(solution);
+      if(farkasRayProves(solution))
+         break;
+      infeasible = false;
+      solution.validParts = 0;
+      if(round == rounds || limitReached())
+      {
+         TVN_MSG_INFO1(messageStream << "Farkas ray of the feasibility test not verified.\n";);
+         error = true;
+         break;
+      }
+      const double factor = round == 1 ? 1e-20 : 1e-40;
+      TVN_MSG_INFO1(messageStream << "Farkas ray of the feasibility test not verified; testing "
+                                     "again with tolerances scaled by "
+                                  << factor << ".\n";);
+      changeRealParameter(FEASTOL, feastol * factor, true);
+      changeRealParameter(OPTTOL, opttol * factor, true);
+   }
+   changeRealParameter(FEASTOL, feastol, true);
+   changeRealParameter(OPTTOL, opttol, true);
+}
+
+/// One feasibility test (see testFeasibility) without the exact check of
+/// its ray.
+void Tarven::runFeasibilityTest(SolutionRecord<Rational>& solution, bool& infeasible, bool& error)
+{
    error = false;
    setupFeasibilityLP();
    solution.validParts = 0;
@@ -378,33 +430,22 @@ void Tarven::undoFeasibilityLP(SolutionRecord<Rational>& solution, bool infeasib
    solveStatistics->transformationClock->stopTiming();
 }
 
-/// Checks the record's Farkas ray y exactly. With z = y^T A and beta the
-/// least value the sides allow for y^T A x, infeasibility is proved when
-/// the largest value of z.x over the bounds stays below beta ("verified
-/// exactly"). Otherwise it looks for a radius S such that no feasible point
-/// has all components below S in absolute value, moving the columns whose
-/// bounds decide the sum out of it one by one. Answers true when the proof
-/// was verified or a box computed. With usesFeasibilityLP the bounds and
-/// sides are those saved by the feasibility test and tau is left out.
-bool Tarven::computeFarkasBox(const SolutionRecord<Rational>& solution, bool usesFeasibilityLP)
+namespace
 {
-   const TvnLPBase<Rational>& rlp = *rationalProblem;
-   const double infty = realParameterValue(INFTY);
-   const DenseVector<Rational>& y = solution.farkasRay;
-   const int cols = usesFeasibilityLP ? rlp.columnCount() - 1 : rlp.columnCount();
+
+/// Checks a Farkas ray y exactly. With z = y^T A and beta the least value
+/// the sides allow for y^T A x, infeasibility is proved when the largest
+/// value of z.x over the bounds stays below beta (VERIFIED). Otherwise it
+/// looks for a radius S such that no feasible point has all components
+/// below S in absolute value, moving the columns whose bounds decide the sum
+/// out of it one by one (BOX, S in `radius`). The accessors give the bounds
+/// and sides to check against; `cols` columns count.
+template <class Lower, class Upper, class Left, class Right>
+FarkasOutcome examineFarkasRay(const TvnLPBase<Rational>& rlp, const DenseVector<Rational>& y,
+                               int cols, double infty, Lower lowerOf, Upper upperOf, Left leftOf,
+                               Right rightOf, Rational& radius)
+{
    const int rows = rlp.rowCount();
-   auto lowerOf = [&](int j) {
-      return usesFeasibilityLP ? feasibilityTestLower[j] : rlp.lowerBoundVector()[j];
-   };
-   auto upperOf = [&](int j) {
-      return usesFeasibilityLP ? feasibilityTestUpper[j] : rlp.upperBoundVector()[j];
-   };
-   auto leftOf = [&](int i) {
-      return usesFeasibilityLP ? feasibilityTestRightSides[i] : rlp.leftSideVector()[i];
-   };
-   auto rightOf = [&](int i) {
-      return usesFeasibilityLP ? feasibilityTestRightSides[i] : rlp.rightSideVector()[i];
-   };
    auto lowerFinite = [&](int j) { return static_cast<double>(lowerOf(j)) > -infty; };
    auto upperFinite = [&](int j) { return static_cast<double>(upperOf(j)) < infty; };
 
@@ -447,10 +488,7 @@ bool Tarven::computeFarkasBox(const SolutionRecord<Rational>& solution, bool use
       }
    }
    if(boundsFinite && maxActivity < beta)
-   {
-      TVN_MSG_INFO1(messageStream << "Farkas infeasibility proof verified exactly. (1)\n";);
-      return true;
-   }
+      return FarkasOutcome::VERIFIED;
 
    if(beta < 0)
    {
@@ -477,23 +515,16 @@ bool Tarven::computeFarkasBox(const SolutionRecord<Rational>& solution, bool use
       }
    }
    if(beta < 0)
-   {
-      TVN_MSG_INFO1(messageStream << "Approximate Farkas proof to weak.  Could not compute Farkas box. (1)\n";);
-      return false;
-   }
+      return FarkasOutcome::TOO_WEAK_1;
 
    Rational weight(0);
    for(const auto& entry : z)
       weight += absoluteValue(entry.second);
+   // y^T A = 0 and beta = 0: the ray says nothing, and S = beta / H has no
+   // value.
    if(weight == 0)
-   {
-      // y^T A = 0 and beta = 0: the ray says nothing, and S = beta / H has
-      // no value.
-      TVN_MSG_INFO1(messageStream << "Farkas ray vanishes on the matrix and the sides.  Could not "
-                                     "compute Farkas box.\n";);
-      return false;
-   }
-   Rational radius = beta / weight;
+      return FarkasOutcome::VANISHES;
+   radius = beta / weight;
 
    bool changed = true;
    while(changed)
@@ -531,22 +562,51 @@ bool Tarven::computeFarkasBox(const SolutionRecord<Rational>& solution, bool use
          z[n] = z.back();
          z.pop_back();
          if(weight == 0 && beta == 0)
-         {
-            TVN_MSG_INFO1(messageStream
-                          << "Approximate Farkas proof to weak.  Could not compute Farkas box. (2)\n";);
-            return false;
-         }
+            return FarkasOutcome::TOO_WEAK_2;
          if(weight == 0)
-         {
-            TVN_MSG_INFO1(messageStream << "Farkas infeasibility proof verified exactly. (2)\n";);
-            return true;
-         }
+            return FarkasOutcome::VERIFIED_AFTER_REMOVAL;
          radius = beta / weight;
          changed = true;
       }
    }
-   if(radius > 0)
+   return radius > 0 ? FarkasOutcome::BOX : FarkasOutcome::TOO_WEAK_3;
+}
+
+} // namespace
+
+/// The exact check of the record's Farkas ray (see examineFarkasRay), with
+/// its messages. Answers true when the proof was verified or a box
+/// computed. With usesFeasibilityLP the bounds and sides are those saved by
+/// the feasibility test and tau is left out.
+bool Tarven::computeFarkasBox(const SolutionRecord<Rational>& solution, bool usesFeasibilityLP)
+{
+   const TvnLPBase<Rational>& rlp = *rationalProblem;
+   Rational radius(0);
+   const int cols = usesFeasibilityLP ? rlp.columnCount() - 1 : rlp.columnCount();
+   const FarkasOutcome outcome = examineFarkasRay(
+      rlp, solution.farkasRay, cols, realParameterValue(INFTY),
+      [&](int j) -> const Rational& {
+         return usesFeasibilityLP ? feasibilityTestLower[j] : rlp.lowerBoundVector()[j];
+      },
+      [&](int j) -> const Rational& {
+         return usesFeasibilityLP ? feasibilityTestUpper[j] : rlp.upperBoundVector()[j];
+      },
+      [&](int i) -> const Rational& {
+         return usesFeasibilityLP ? feasibilityTestRightSides[i] : rlp.leftSideVector()[i];
+      },
+      [&](int i) -> const Rational& {
+         return usesFeasibilityLP ? feasibilityTestRightSides[i] : rlp.rightSideVector()[i];
+      },
+      radius);
+   switch(outcome)
    {
+   case FarkasOutcome::VERIFIED:
+      TVN_MSG_INFO1(messageStream << "Farkas infeasibility proof verified exactly. (1)\n";);
+      return true;
+   case FarkasOutcome::VERIFIED_AFTER_REMOVAL:
+      TVN_MSG_INFO1(messageStream << "Farkas infeasibility proof verified exactly. (2)\n";);
+      return true;
+   case FarkasOutcome::BOX:
       TVN_MSG_INFO1({
          const std::streamsize precision = messageStream.stream().precision(20);
          messageStream << "Computed Farkas box: provably no feasible solutions with components "
@@ -555,9 +615,123 @@ bool Tarven::computeFarkasBox(const SolutionRecord<Rational>& solution, bool use
          messageStream.stream().precision(precision);
       });
       return true;
+   case FarkasOutcome::TOO_WEAK_1:
+      TVN_MSG_INFO1(messageStream << "Approximate Farkas proof to weak.  Could not compute Farkas box. (1)\n";);
+      return false;
+   case FarkasOutcome::TOO_WEAK_2:
+      TVN_MSG_INFO1(messageStream << "Approximate Farkas proof to weak.  Could not compute Farkas box. (2)\n";);
+      return false;
+   case FarkasOutcome::VANISHES:
+      TVN_MSG_INFO1(messageStream << "Farkas ray vanishes on the matrix and the sides.  Could not "
+                                     "compute Farkas box.\n";);
+      return false;
+   default:
+      TVN_MSG_INFO1(messageStream << "Approximate Farkas proof to weak.  Could not compute Farkas box. (3)\n";);
+      return false;
    }
-   TVN_MSG_INFO1(messageStream << "Approximate Farkas proof to weak.  Could not compute Farkas box. (3)\n";);
+}
+
+/// The Farkas ray of the record proves the LP in equality form infeasible:
+/// exactly, or for every point whose structural components lie within 1e30
+/// in absolute value. For the box, an infinite bound of a structural column
+/// becomes +-1e30 and one of a slack column +-1e30 times the sum of the
+/// absolute entries of its row, the most its row activity can reach there;
+/// the proof holds when the largest value of (y^T A) x over these bounds
+/// stays below y^T b.
+bool Tarven::farkasRayProves(const SolutionRecord<Rational>& solution)
+{
+   const TvnLPBase<Rational>& rlp = *rationalProblem;
+   const double infty = realParameterValue(INFTY);
+   Rational radius(0);
+   const FarkasOutcome outcome = examineFarkasRay(
+      rlp, solution.farkasRay, rlp.columnCount(), infty,
+      [&](int j) -> const Rational& { return rlp.lowerBoundVector()[j]; },
+      [&](int j) -> const Rational& { return rlp.upperBoundVector()[j]; },
+      [&](int i) -> const Rational& { return rlp.leftSideVector()[i]; },
+      [&](int i) -> const Rational& { return rlp.rightSideVector()[i]; }, radius);
+   if(outcome == FarkasOutcome::VERIFIED || outcome == FarkasOutcome::VERIFIED_AFTER_REMOVAL)
+   {
+      TVN_MSG_INFO1(messageStream << "Farkas infeasibility proof verified exactly.\n";);
+      return true;
+   }
+
+   const Rational boxRadius(1e30);
+   const int cols = rlp.columnCount();
+   std::vector<Rational> reach(cols, boxRadius);
+   for(int k = 0; k < slackColumns.num(); ++k)
+   {
+      const int column = firstSlackColumn + k;
+      if(column >= cols)
+         continue;
+      const SparseVector<Rational>& row = rlp.rowVector(slackColumns.vector(k).index(0));
+      Rational sum(0);
+      for(int n = 0; n < row.size(); ++n)
+      {
+         if(row.index(n) != column)
+            sum += absoluteValue(row.value(n));
+      }
+      reach[column] = sum * boxRadius;
+   }
+   DenseVector<Rational> z(cols);
+   rlp.computeColumnActivity(solution.farkasRay, z);
+   Rational beta(0);
+   const DenseVector<Rational>& y = solution.farkasRay;
+   for(int i = 0; i < rlp.rowCount() && i < y.dim(); ++i)
+   {
+      if(y[i] != 0)
+         beta += y[i] * (y[i] > 0 ? rlp.leftSideVector()[i] : rlp.rightSideVector()[i]);
+   }
+   Rational maxActivity(0);
+   for(int j = 0; j < cols; ++j)
+   {
+      if(z[j] == 0)
+         continue;
+      const Rational& bound = z[j] > 0 ? rlp.upperBoundVector()[j] : rlp.lowerBoundVector()[j];
+      const bool finite = z[j] > 0 ? static_cast<double>(bound) < infty
+                                   : static_cast<double>(bound) > -infty;
+      if(finite)
+         maxActivity += z[j] * bound;
+      else
+         maxActivity += absoluteValue(z[j]) * reach[j];
+   }
+   if(maxActivity < beta)
+   {
+      TVN_MSG_INFO1(messageStream << "Farkas infeasibility proof verified for all points with "
+                                     "components less than 1e30 in absolute value.\n";);
+      return true;
+   }
    return false;
+}
+
+/// In the equality form the slack column of row i has the single entry 1,
+/// so its entry of y^T A is y_i, and the proof needs the slack's upper bound
+/// for y_i > 0 and its lower bound for y_i < 0. A floating-point ray often
+/// carries tiny entries of the wrong sign on rows whose needed side is
+/// infinite; such an entry only spoils the proof, so it is set to 0.
+void Tarven::dropFarkasEntriesOnInfiniteSides(SolutionRecord<Rational>& solution)
+{
+   const TvnLPBase<Rational>& rlp = *rationalProblem;
+   const double infty = realParameterValue(INFTY);
+   DenseVector<Rational>& y = solution.farkasRay;
+   int dropped = 0;
+   for(int k = 0; k < slackColumns.num(); ++k)
+   {
+      const int column = firstSlackColumn + k;
+      const int row = slackColumns.vector(k).index(0);
+      if(column >= rlp.columnCount() || row >= y.dim() || y[row] == 0)
+         continue;
+      const bool needsUpper = y[row] > 0;
+      const double bound = static_cast<double>(needsUpper ? rlp.upperBoundVector()[column]
+                                                          : rlp.lowerBoundVector()[column]);
+      if((needsUpper && bound >= infty) || (!needsUpper && bound <= -infty))
+      {
+         y[row] = 0;
+         ++dropped;
+      }
+   }
+   if(dropped > 0)
+      TVN_MSG_INFO2(messageStream << "Dropped " << dropped
+                                  << " Farkas ray entries of rows without the side they need.\n";);
 }
 
 } // namespace tarven

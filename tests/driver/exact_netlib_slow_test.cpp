@@ -78,7 +78,7 @@ TEST_P(ExactInfeasible, EndsWithAnExactFarkasProof)
 
 INSTANTIATE_TEST_SUITE_P(Files, ExactInfeasible,
                          ::testing::Values("itest2", "itest6", "woodinfe", "galenet", "bgprtr",
-                                           "forest6", "klein1", "qual", "refinery"));
+                                           "forest6", "klein1", "qual", "refinery", "bgetam", "cplex2"));
 
 } // namespace
 } // namespace tarven

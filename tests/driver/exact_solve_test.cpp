@@ -140,5 +140,44 @@ TEST(ExactSolve, UnboundedLpGivesAnExactRayAndAFeasiblePoint)
    EXPECT_TRUE(isExactUnboundedRay(driver, Rational(1e-50)));
 }
 
+// LPs whose feasible points lie far out (0.001 x >= 8e7 needs x >= 8e10):
+// the feasibility LP solved within opttol 1e-6 gives tau = 0 through a dual
+// violation of about 1e-11, and its ray proves nothing. The exact check of
+// the ray sends the test round again with smaller tolerances, so that
+// unbounded LPs are called unbounded and infeasible ones infeasible, each
+// with the certificate checked here: with the default tolerances, as the
+// program reads and solves them (--solvemode=2), and with 1e-50.
+TEST(ExactSolve, ClaimsOnLpsWithLargeSidesComeWithTheirCertificates)
+{
+   struct ClaimCase
+   {
+      const char* file;
+      int status;
+   };
+   const ClaimCase cases[] = {
+      {"exact_infeasible_tiny.lp", TvnSolver::UNBOUNDED},
+      {"exact_wrong_infeasible.mps", TvnSolver::UNBOUNDED},
+      {"noanswer_unbounded.mps", TvnSolver::UNBOUNDED},
+      {"noanswer_infeasible.mps", TvnSolver::INFEASIBLE},
+   };
+   for(const ClaimCase& c : cases)
+   {
+      for(double tolerance : {1e-6, 1e-50})
+      {
+         SCOPED_TRACE(std::string(c.file) + (tolerance > 1e-9 ? " default tolerances" : " 1e-50"));
+         const std::string path = std::string(TARVEN_SHARED_DIR) + "/repro/" + c.file;
+         Tarven driver;
+         configureExact(driver, tolerance);
+         ASSERT_TRUE(driver.changeIntParameter(READMODE, READMODE_FLOATING_POINT));
+         ASSERT_TRUE(driver.loadProblemFile(path.c_str()));
+         ASSERT_EQ(driver.solveProblem(), c.status);
+         if(c.status == TvnSolver::UNBOUNDED)
+            EXPECT_TRUE(isExactUnboundedRay(driver, Rational(tolerance)));
+         else
+            EXPECT_TRUE(isExactFarkasProof(driver));
+      }
+   }
+}
+
 } // namespace
 } // namespace tarven

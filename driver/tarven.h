@@ -535,6 +535,10 @@ public:
    /// The record's Farkas ray proves the LP in equality form infeasible,
    /// exactly or for every point inside the box of radius 1e30.
    bool farkasRayProves(const SolutionRecord<Rational>& solution);
+   /// The floating-point solver's Farkas ray in the record, as it is or
+   /// rounded to simple fractions, proves infeasibility exactly (it then
+   /// becomes the record's only part).
+   bool solverFarkasRayProves(SolutionRecord<Rational>& solution);
    /// Sets to 0 the Farkas ray entries whose sign needs an infinite side.
    void dropFarkasEntriesOnInfiniteSides(SolutionRecord<Rational>& solution);
    // Floating-point solves inside the refinement (tarven_exact_fpsolve.cpp).

@@ -124,10 +124,14 @@ void Tarven::solveExactly()
 /// Solves the rational LP exactly: equality form, optional lifting, then
 /// refinement until an outcome is proved. A floating-point claim of
 /// unboundedness is confirmed by an exact ray and a feasibility test, a
-/// claim of infeasibility by an exact Farkas ray; a refuted claim is not
-/// accepted again. A proved outcome stands even when a limit is reached at
-/// the same time; otherwise a reached limit gives ABORT_TIME for the time
-/// limit and ABORT_ITER for the iteration, refinement and stalling limits.
+/// claim of infeasibility by an exact Farkas ray (the solver's own ray when
+/// it proves infeasibility exactly, else the ray of the feasibility test);
+/// a refuted claim is not accepted again. A proved outcome stands even when
+/// a limit is reached at the same time; otherwise a reached limit gives
+/// ABORT_TIME for the time limit and ABORT_ITER for the iteration,
+/// refinement and stalling limits and for a refinement whose corrections
+/// left the double range. After a limit the last refined primal and dual
+/// solution stays available.
 void Tarven::solveWithRefinement()
 {
    SolveStatistics& statistics = *solveStatistics;
@@ -229,6 +233,12 @@ void Tarven::solveWithRefinement()
       }
       if(infeasible && !feasibilityProved)
       {
+         if(solverFarkasRayProves(rationalSolution))
+         {
+            TVN_MSG_INFO1(messageStream << "Primal infeasible.  Dual Farkas ray available.\n";);
+            status = TvnSolver::INFEASIBLE;
+            break;
+         }
          bool isInfeasible = false;
          bool testError = false;
          testFeasibility(rationalSolution, isInfeasible, testError);

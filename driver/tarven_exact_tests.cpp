@@ -3,6 +3,8 @@
 // with the refinement loop and reads the answer off one extra column tau.
 // All work on the LP in equality form (min c.x, A x = b, l <= x <= u).
 
+#include <algorithm>
+#include <cmath>
 #include <vector>
 
 #include "driver/tarven.h"
@@ -701,6 +703,76 @@ bool Tarven::farkasRayProves(const SolutionRecord<Rational>& solution)
       return true;
    }
    return false;
+}
+
+/// The simplest fraction p/q with q <= 2^20 within 2^-40 (relative) of v,
+/// from the continued fraction of v; v itself when there is none. A
+/// floating-point Farkas ray whose exact form has small denominators (a
+/// combination of rows with entries such as 1 and -1/2) becomes that form.
+Rational simpleFractionNear(double v)
+{
+   const double limit = 1048576.0;
+   const double tolerance = std::ldexp(std::fabs(v) > 1.0 ? std::fabs(v) : 1.0, -40);
+   double h0 = 0.0, h1 = 1.0, k0 = 1.0, k1 = 0.0;
+   double rest = v;
+   for(int step = 0; step < 64; ++step)
+   {
+      const double a = std::floor(rest);
+      const double h = a * h1 + h0;
+      const double k = a * k1 + k0;
+      if(k > limit || std::fabs(h) > 9007199254740992.0)
+         break;
+      h0 = h1;
+      h1 = h;
+      k0 = k1;
+      k1 = k;
+      if(std::fabs(v - h / k) <= tolerance)
+         return Rational(h) / Rational(k);
+      const double fraction = rest - a;
+      if(fraction == 0.0)
+         break;
+      rest = 1.0 / fraction;
+   }
+   return Rational(v);
+}
+
+/// The Farkas ray that the floating-point solver handed to the record, as
+/// it is and with its entries replaced by simple fractions near them (after
+/// scaling its largest entry to 1), checked exactly; the first form that
+/// proves the LP in equality form infeasible becomes the record's ray. A
+/// ray that proves infeasibility is a proof whatever its origin; on LPs
+/// whose infeasibility rests on exactly dependent rows with inconsistent
+/// sides (often the case for decimal data read as doubles) it is the only
+/// proof in reach, since the feasibility LP is as degenerate as the LP.
+bool Tarven::solverFarkasRayProves(SolutionRecord<Rational>& solution)
+{
+   if(!solution.hasFarkasRay())
+      return false;
+   RationalRecord candidate;
+   candidate.validParts = RationalRecord::FARKAS_RAY_VALID;
+   candidate.farkasRay = solution.farkasRay;
+   dropFarkasEntriesOnInfiniteSides(candidate);
+   bool proved = farkasRayProves(candidate);
+   if(!proved)
+   {
+      const DenseVector<Rational>& y = solution.farkasRay;
+      double largest = 0.0;
+      for(int i = 0; i < y.dim(); ++i)
+         largest = std::max(largest, std::fabs(static_cast<double>(y[i])));
+      if(largest > 0.0 && std::isfinite(largest))
+      {
+         for(int i = 0; i < y.dim(); ++i)
+            candidate.farkasRay[i] = simpleFractionNear(static_cast<double>(y[i]) / largest);
+         dropFarkasEntriesOnInfiniteSides(candidate);
+         proved = farkasRayProves(candidate);
+      }
+   }
+   if(proved)
+   {
+      solution.farkasRay = candidate.farkasRay;
+      solution.validParts = RationalRecord::FARKAS_RAY_VALID;
+   }
+   return proved;
 }
 
 /// In the equality form the slack column of row i has the single entry 1,

@@ -13,7 +13,8 @@
 # infeasible LPs (the binary fractions of their decimal data admit no
 # point; the slow tests check the exact proofs), so there they are right when
 # they end [infeasible]. Prints one tab-separated line per file (kind, name,
-# status, objective, relative error, refinements, seconds, verdict), the
+# status, objective, relative error, refinements, simplex iterations,
+# seconds, verdict), the
 # number of wrong files, and exits 1 when any file is wrong.
 set -u
 exe=${1:?usage: exact-sweep.sh <tarven> [readmode] [jobs] [timeout] [shared]}
@@ -38,6 +39,9 @@ run_one() {
    [ -z "$objective" ] && objective=$(grep -m1 "^Objective value" "$log" | sed 's/.*: *//')
    refs=$(grep -m1 "^Refinements" "$log" | sed 's/.*: *//')
    [ -z "$refs" ] && refs="-"
+   local iterations
+   iterations=$(grep -m1 "^Iterations" "$log" | sed 's/.*: *//')
+   [ -z "$iterations" ] && iterations="-"
    local infeasibleAsDoubles=no
    if [ "$readmode" = 0 ] && { [ "$name" = sierra ] || [ "$name" = pilotnov ]; }; then
       infeasibleAsDoubles=yes
@@ -56,8 +60,8 @@ run_one() {
    elif [ "$status" = infeasible ]; then
       verdict=right
    fi
-   printf "%s\t%s\t%s\t%s\t%s\t%s\t%.1f\t%s\n" "$kind" "$name" "$status" "${objective:--}" \
-      "$relative" "$refs" "$(echo "$t1 - $t0" | bc -l)" "$verdict"
+   printf "%s\t%s\t%s\t%s\t%s\t%s\t%s\t%.1f\t%s\n" "$kind" "$name" "$status" "${objective:--}" \
+      "$relative" "$refs" "$iterations" "$(echo "$t1 - $t0" | bc -l)" "$verdict"
 }
 export -f run_one
 export exe out shared readmode limit
@@ -67,9 +71,9 @@ export exe out shared readmode limit
    for f in "$shared"/infeasible/*.mps.gz; do echo "$f infeasible"; done
 } | xargs -P "$jobs" -L 1 bash -c 'run_one $0 $1' | sort > "$out/table"
 
-printf "kind\tname\tstatus\tobjective\trel_error\trefinements\tseconds\tverdict\n"
+printf "kind\tname\tstatus\tobjective\trel_error\trefinements\titerations\tseconds\tverdict\n"
 cat "$out/table"
-wrong=$(awk -F'\t' '$8 != "right"' "$out/table" | wc -l)
+wrong=$(awk -F'\t' '$9 != "right"' "$out/table" | wc -l)
 total=$(wc -l < "$out/table")
 echo "wrong: $wrong of $total (readmode $readmode, -f1e-50 -o1e-50)"
 [ "$wrong" -eq 0 ]

@@ -530,6 +530,17 @@ public:
    /// origin without feasible points; messages only. The answer: the ray
    /// was verified or a box computed (false: the ray proves too little).
    bool computeFarkasBox(const SolutionRecord<Rational>& solution, bool usesFeasibilityLP);
+   /// One feasibility test without the exact check of its ray.
+   void runFeasibilityTest(SolutionRecord<Rational>& solution, bool& infeasible, bool& error);
+   /// The record's Farkas ray proves the LP in equality form infeasible,
+   /// exactly or for every point inside the box of radius 1e30.
+   bool farkasRayProves(const SolutionRecord<Rational>& solution);
+   /// The floating-point solver's Farkas ray in the record, as it is or
+   /// rounded to simple fractions, proves infeasibility exactly (it then
+   /// becomes the record's only part).
+   bool solverFarkasRayProves(SolutionRecord<Rational>& solution);
+   /// Sets to 0 the Farkas ray entries whose sign needs an infinite side.
+   void dropFarkasEntriesOnInfiniteSides(SolutionRecord<Rational>& solution);
    // Floating-point solves inside the refinement (tarven_exact_fpsolve.cpp).
    enum ExactLimit
    {
@@ -559,6 +570,10 @@ public:
    std::vector<LiftedEntry> liftedEntries;
    /// The column of the first slack of the equality form (set by it).
    int firstSlackColumn = 0;
+   /// Set by the refinement loop when a correction could no longer be
+   /// represented in double precision (a violation below the range of the
+   /// scale factors); the exact solve then ends as at a reached limit.
+   bool refinementPrecisionExhausted = false;
    /// In the stored basis, a row with a slack column whose own logical is
    /// basic while the slack is not trades places with its slack.
    void preferSlacksInBasis();

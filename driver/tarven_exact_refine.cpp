@@ -52,6 +52,30 @@ void writeScale(const char* label, const Rational& value)
    TVN_MSG_INFO2(messageStream << label << formatRational(value, true) << ".\n";);
 }
 
+/// v in double precision, rounded toward zero and held inside [-limit,
+/// limit]: a scaled reduced cost or bound distance far beyond the range of
+/// the correction LP keeps its sign but never becomes an infinity.
+double toCorrectionValue(const Rational& v, double limit)
+{
+   const double value = static_cast<double>(v);
+   if(value > limit)
+      return limit;
+   if(value < -limit)
+      return -limit;
+   return value;
+}
+
+/// The largest scale factor of a correction LP, 2^1022, the reciprocal of
+/// the smallest normal double: a violation below 2^-1022 no longer has a
+/// normal double value, and the factor that would scale it to 1 lies
+/// beyond what the double range represents reliably. Scaled data that is
+/// not a violation (distances to far bounds, reduced costs of the right
+/// sign) may still exceed the double range; it is held at the infinity.
+Rational largestScaleFactor()
+{
+   return Rational(std::ldexp(1.0, 1022));
+}
+
 } // namespace
 
 /// Row i with slack column s_i: in the equality form a_i.x + s_i = 0 the
@@ -156,6 +180,7 @@ void Tarven::refineSolution(SolutionRecord<Rational>& solution, bool acceptUnbou
    const double feastol = realParameterValue(FEASTOL);
    const double opttol = realParameterValue(OPTTOL);
    Rational scaleIncrease(realParameterValue(MAXSCALEINCR));
+   const Rational scaleLimit = largestScaleFactor();
 
    DenseVector<Rational> modLower(cols), modUpper(cols), modSide(rows), modObjective(cols);
    DenseVector<double> primalReal(cols), dualReal(rows);
@@ -301,12 +326,35 @@ void Tarven::refineSolution(SolutionRecord<Rational>& solution, bool acceptUnbou
          return;
       }
 
+      // A violation that still matters but lies below the reciprocal of the
+      // largest scale factor cannot be corrected in double precision any
+      // more: the loop ends with the solution it has, as at a limit.
+      const Rational& primalViolation = boundViolation > sideViolation ? boundViolation : sideViolation;
+      const bool primalTooSmall = !primalFeasible && primalViolation * scaleLimit < 1;
+      const bool dualTooSmall = !dualFeasible && dualViolation * scaleLimit < 1;
+      if(primalTooSmall || dualTooSmall)
+      {
+         TVN_MSG_WARNING(messageStream
+                         << "Refinement stopped: the " << (primalTooSmall ? "primal" : "dual")
+                         << " violation "
+                         << formatRational(primalTooSmall ? primalViolation : dualViolation, true)
+                         << " is too small for a correction in double precision.\n";);
+         refinementPrecisionExhausted = true;
+         stopped = true;
+         statistics.rationalClock->stopTiming();
+         return;
+      }
+
       ++statistics.refinementCount;
 
       // Scale factors max(1, min(1/violation, increase * previous)), the
-      // increase being maxscaleincr unless a failed correction lowered it.
-      auto nextScale = [&scaleIncrease](const Rational& violation, const Rational& previous) {
-         const Rational cap = previous * scaleIncrease;
+      // increase being maxscaleincr unless a failed correction lowered it,
+      // and never above the largest factor the double range allows.
+      auto nextScale = [&scaleIncrease, &scaleLimit](const Rational& violation,
+                                                     const Rational& previous) {
+         Rational cap = previous * scaleIncrease;
+         if(cap > scaleLimit)
+            cap = scaleLimit;
          Rational scale = cap;
          if(violation > 0)
          {
@@ -320,7 +368,6 @@ void Tarven::refineSolution(SolutionRecord<Rational>& solution, bool acceptUnbou
       };
       const Rational previousPrimalScale = primalScale;
       const Rational previousDualScale = dualScale;
-      const Rational& primalViolation = boundViolation > sideViolation ? boundViolation : sideViolation;
       primalScale = nextScale(primalViolation, previousPrimalScale);
       writeScale("Scaling primal by ", primalScale);
       dualScale = nextScale(dualViolation, dualScale);
@@ -348,14 +395,14 @@ void Tarven::refineSolution(SolutionRecord<Rational>& solution, bool acceptUnbou
             if(static_cast<double>(modUpper[j]) < infty)
                modUpper[j] *= primalFactor;
             modObjective[j] *= dualFactor;
-            lowerReal[j] = static_cast<double>(modLower[j]);
-            upperReal[j] = static_cast<double>(modUpper[j]);
-            objectiveReal[j] = static_cast<double>(modObjective[j]);
+            lowerReal[j] = toCorrectionValue(modLower[j], infty);
+            upperReal[j] = toCorrectionValue(modUpper[j], infty);
+            objectiveReal[j] = toCorrectionValue(modObjective[j], infty);
          }
          for(int i = 0; i < rows; ++i)
          {
             modSide[i] *= primalFactor;
-            sideReal[i] = static_cast<double>(modSide[i]);
+            sideReal[i] = toCorrectionValue(modSide[i], infty);
          }
          simplexSolver.setBoundVectors(lowerReal, upperReal);
          simplexSolver.setSideVectors(sideReal, sideReal);
@@ -372,9 +419,13 @@ void Tarven::refineSolution(SolutionRecord<Rational>& solution, bool acceptUnbou
          else
             statistics.pivotingRefinementCount = statistics.refinementCount;
 
-         const bool failed = result != TvnSolver::OPTIMAL && result != TvnSolver::UNBOUNDED &&
-                             result != TvnSolver::INFEASIBLE && result != TvnSolver::ABORT_TIME &&
-                             result != TvnSolver::ABORT_ITER;
+         // A claim the caller does not accept is a failure like any other:
+         // the correction LP is feasible and bounded whenever the LP is.
+         const bool accepted = result == TvnSolver::OPTIMAL ||
+                               (result == TvnSolver::UNBOUNDED && acceptUnbounded) ||
+                               (result == TvnSolver::INFEASIBLE && acceptInfeasible) ||
+                               result == TvnSolver::ABORT_TIME || result == TvnSolver::ABORT_ITER;
+         const bool failed = !accepted;
          if(!failed || attempt >= 2 || scaleIncrease <= 2 || limitReached())
             break;
          statistics.rationalClock->startTiming();

@@ -32,6 +32,11 @@ const char* limitText(Tarven::ExactLimit limit)
    }
 }
 
+bool isLimitStatus(int status)
+{
+   return status == TvnSolver::ABORT_TIME || status == TvnSolver::ABORT_ITER;
+}
+
 bool isProvedOutcome(int status)
 {
    return status == TvnSolver::OPTIMAL || status == TvnSolver::UNBOUNDED ||
@@ -119,16 +124,21 @@ void Tarven::solveExactly()
 /// Solves the rational LP exactly: equality form, optional lifting, then
 /// refinement until an outcome is proved. A floating-point claim of
 /// unboundedness is confirmed by an exact ray and a feasibility test, a
-/// claim of infeasibility by an exact Farkas ray; a refuted claim is not
-/// accepted again. A proved outcome stands even when a limit is reached at
-/// the same time; otherwise a reached limit gives ABORT_TIME for the time
-/// limit and ABORT_ITER for the iteration, refinement and stalling limits.
+/// claim of infeasibility by an exact Farkas ray (the solver's own ray when
+/// it proves infeasibility exactly, else the ray of the feasibility test);
+/// a refuted claim is not accepted again. A proved outcome stands even when
+/// a limit is reached at the same time; otherwise a reached limit gives
+/// ABORT_TIME for the time limit and ABORT_ITER for the iteration,
+/// refinement and stalling limits and for a refinement whose corrections
+/// left the double range. After a limit the last refined primal and dual
+/// solution stays available.
 void Tarven::solveWithRefinement()
 {
    SolveStatistics& statistics = *solveStatistics;
    statistics.solvingClock->startTiming();
    statistics.preprocessingClock->startTiming();
    solveModeUsed = 2;
+   refinementPrecisionExhausted = false;
 
    if(!realProblemInSolver)
    {
@@ -223,6 +233,12 @@ void Tarven::solveWithRefinement()
       }
       if(infeasible && !feasibilityProved)
       {
+         if(solverFarkasRayProves(rationalSolution))
+         {
+            TVN_MSG_INFO1(messageStream << "Primal infeasible.  Dual Farkas ray available.\n";);
+            status = TvnSolver::INFEASIBLE;
+            break;
+         }
          bool isInfeasible = false;
          bool testError = false;
          testFeasibility(rationalSolution, isInfeasible, testError);
@@ -262,10 +278,20 @@ void Tarven::solveWithRefinement()
          TVN_MSG_INFO1(messageStream << limitText(limit););
          status = limit == LIMIT_TIME ? int(TvnSolver::ABORT_TIME) : int(TvnSolver::ABORT_ITER);
       }
+      else if(refinementPrecisionExhausted)
+         status = TvnSolver::ABORT_ITER;
    }
    lastStatus = status;
    if(isProvedOutcome(status))
       rationalSolutionKnown = true;
+   else if(isLimitStatus(status) && rationalSolution.hasPrimal() && rationalSolution.hasDual())
+   {
+      // The last refined solution stays available with its violations;
+      // rays that no test confirmed are not handed out.
+      rationalSolution.validParts &= SolutionRecord<Rational>::PRIMAL_VALID |
+                                     SolutionRecord<Rational>::DUAL_VALID;
+      rationalSolutionKnown = true;
+   }
 
    if(lifting)
       projectLiftedSolution(rationalSolution);

@@ -211,6 +211,47 @@ void Tarven::undoUnboundednessLP(SolutionRecord<Rational>& solution, bool hasRay
 /// infeasible would hand out a ray that proves nothing.
 void Tarven::testFeasibility(SolutionRecord<Rational>& solution, bool& infeasible, bool& error)
 {
+   // The tau test alone proves nothing when the auxiliary LP was solved
+   // only within the tolerances: a dual violation below opttol on a column
+   // that must move far (a point of size 1e10 and more) lets tau = 0 pass as
+   // optimal for a feasible LP. So every ray is checked exactly; a ray that
+   // proves too little sends the test round again with tolerances smaller
+   // by 1e20, and after the last round the claim is an error, never an
+   // answer.
+   const double feastol = realParameterValue(FEASTOL);
+   const double opttol = realParameterValue(OPTTOL);
+   const int rounds = 3;
+   for(int round = 1;; ++round)
+   {
+      runFeasibilityTest(solution, infeasible, error);
+      if(error || !infeasible)
+         break;
+      dropFarkasEntriesOnInfiniteSides(solution);
+      if(farkasRayProves(solution))
+         break;
+      infeasible = false;
+      solution.validParts = 0;
+      if(round == rounds || limitReached())
+      {
+         TVN_MSG_INFO1(messageStream << "Farkas ray of the feasibility test not verified.\n";);
+         error = true;
+         break;
+      }
+      const double factor = round == 1 ? 1e-20 : 1e-40;
+      TVN_MSG_INFO1(messageStream << "Farkas ray of the feasibility test not verified; testing "
+                                     "again with tolerances scaled by "
+                                  << factor << ".\n";);
+      changeRealParameter(FEASTOL, feastol * factor, true);
+      changeRealParameter(OPTTOL, opttol * factor, true);
+   }
+   changeRealParameter(FEASTOL, feastol, true);
+   changeRealParameter(OPTTOL, opttol, true);
+}
+
+/// One feasibility test (see testFeasibility) without the exact check of
+/// its ray.
+void Tarven::runFeasibilityTest(SolutionRecord<Rational>& solution, bool& infeasible, bool& error)
+{
    error = false;
    setupFeasibilityLP();
    solution.validParts = 0;
@@ -376,188 +417,6 @@ void Tarven::undoFeasibilityLP(SolutionRecord<Rational>& solution, bool infeasib
    if(solution.hasPrimal())
       rlp.computeRowActivity(solution.primalValues, solution.slackValues);
    solveStatistics->transformationClock->stopTiming();
-}
-
-/// Checks the record's Farkas ray y exactly. With z = y^T A and beta the
-/// least value the sides allow for y^T A x, infeasibility is proved when
-/// the largest value of z.x over the bounds stays below beta ("verified
-/// exactly"). Otherwise it looks for a radius S such that no feasible point
-/// has all components below S in absolute value, moving the columns whose
-/// bounds decide the sum out of it one by one. Answers true when the proof
-/// was verified or a box computed. With usesFeasibilityLP the bounds and
-/// sides are those saved by the feasibility test and tau is left out.
-bool Tarven::computeFarkasBox(const SolutionRecord<Rational>& solution, bool usesFeasibilityLP)
-{
-   const TvnLPBase<Rational>& rlp = *rationalProblem;
-   const double infty = realParameterValue(INFTY);
-   const DenseVector<Rational>& y = solution.farkasRay;
-   const int cols = usesFeasibilityLP ? rlp.columnCount() - 1 : rlp.columnCount();
-   const int rows = rlp.rowCount();
-   auto lowerOf = [&](int j) {
-      return usesFeasibilityLP ? feasibilityTestLower[j] : rlp.lowerBoundVector()[j];
-   };
-   auto upperOf = [&](int j) {
-      return usesFeasibilityLP ? feasibilityTestUpper[j] : rlp.upperBoundVector()[j];
-   };
-   auto leftOf = [&](int i) {
-      return usesFeasibilityLP ? feasibilityTestRightSides[i] : rlp.leftSideVector()[i];
-   };
-   auto rightOf = [&](int i) {
-      return usesFeasibilityLP ? feasibilityTestRightSides[i] : rlp.rightSideVector()[i];
-   };
-   auto lowerFinite = [&](int j) { return static_cast<double>(lowerOf(j)) > -infty; };
-   auto upperFinite = [&](int j) { return static_cast<double>(upperOf(j)) < infty; };
-
-   // z = y^T A over the counted columns, exact zeros dropped.
-   std::vector<Rational> dense(cols > 0 ? cols : 1, Rational(0));
-   Rational beta(0);
-   for(int i = 0; i < rows && i < y.dim(); ++i)
-   {
-      if(y[i] == 0)
-         continue;
-      const SparseVector<Rational>& row = rlp.rowVector(i);
-      for(int n = 0; n < row.size(); ++n)
-      {
-         if(row.index(n) < cols)
-            dense[row.index(n)] += y[i] * row.value(n);
-      }
-      beta += y[i] * (y[i] > 0 ? leftOf(i) : rightOf(i));
-   }
-   std::vector<std::pair<int, Rational>> z;
-   for(int j = 0; j < cols; ++j)
-   {
-      if(dense[j] != 0)
-         z.emplace_back(j, dense[j]);
-   }
-
-   Rational maxActivity(0);
-   bool boundsFinite = true;
-   for(const auto& entry : z)
-   {
-      const int j = entry.first;
-      if(entry.second > 0)
-      {
-         boundsFinite = boundsFinite && upperFinite(j);
-         maxActivity += entry.second * upperOf(j);
-      }
-      else
-      {
-         boundsFinite = boundsFinite && lowerFinite(j);
-         maxActivity += entry.second * lowerOf(j);
-      }
-   }
-   if(boundsFinite && maxActivity < beta)
-   {
-      TVN_MSG_INFO1(messageStream << "Farkas infeasibility proof verified exactly. (1)\n";);
-      return true;
-   }
-
-   if(beta < 0)
-   {
-      for(int j = 0; j < cols; ++j)
-      {
-         const Rational bound = lowerOf(j) > 0 ? lowerOf(j) : upperOf(j);
-         if(lowerOf(j) > 0 || upperOf(j) < 0)
-         {
-            bool found = false;
-            for(auto& entry : z)
-            {
-               if(entry.first == j)
-               {
-                  entry.second -= beta / bound;
-                  found = true;
-                  break;
-               }
-            }
-            if(!found)
-               z.emplace_back(j, -(beta / bound));
-            beta = 0;
-            break;
-         }
-      }
-   }
-   if(beta < 0)
-   {
-      TVN_MSG_INFO1(messageStream << "Approximate Farkas proof to weak.  Could not compute Farkas box. (1)\n";);
-      return false;
-   }
-
-   Rational weight(0);
-   for(const auto& entry : z)
-      weight += absoluteValue(entry.second);
-   if(weight == 0)
-   {
-      // y^T A = 0 and beta = 0: the ray says nothing, and S = beta / H has
-      // no value.
-      TVN_MSG_INFO1(messageStream << "Farkas ray vanishes on the matrix and the sides.  Could not "
-                                     "compute Farkas box.\n";);
-      return false;
-   }
-   Rational radius = beta / weight;
-
-   bool changed = true;
-   while(changed)
-   {
-      changed = false;
-      std::size_t n = 0;
-      while(n < z.size())
-      {
-         const int j = z[n].first;
-         const Rational value = z[n].second;
-         bool removed = false;
-         if(value < 0 && lowerFinite(j) && lowerOf(j) > -radius)
-         {
-            beta -= value * lowerOf(j);
-            weight += value;
-            removed = true;
-         }
-         else if(value > 0 && upperFinite(j) && upperOf(j) < radius)
-         {
-            beta -= value * upperOf(j);
-            weight -= value;
-            removed = true;
-         }
-         else if(value == 0)
-         {
-            z[n] = z.back();
-            z.pop_back();
-            continue;
-         }
-         if(!removed)
-         {
-            ++n;
-            continue;
-         }
-         z[n] = z.back();
-         z.pop_back();
-         if(weight == 0 && beta == 0)
-         {
-            TVN_MSG_INFO1(messageStream
-                          << "Approximate Farkas proof to weak.  Could not compute Farkas box. (2)\n";);
-            return false;
-         }
-         if(weight == 0)
-         {
-            TVN_MSG_INFO1(messageStream << "Farkas infeasibility proof verified exactly. (2)\n";);
-            return true;
-         }
-         radius = beta / weight;
-         changed = true;
-      }
-   }
-   if(radius > 0)
-   {
-      TVN_MSG_INFO1({
-         const std::streamsize precision = messageStream.stream().precision(20);
-         messageStream << "Computed Farkas box: provably no feasible solutions with components "
-                          "less than "
-                       << static_cast<double>(radius) << " in absolute value.\n";
-         messageStream.stream().precision(precision);
-      });
-      return true;
-   }
-   TVN_MSG_INFO1(messageStream << "Approximate Farkas proof to weak.  Could not compute Farkas box. (3)\n";);
-   return false;
 }
 
 } // namespace tarven

@@ -115,6 +115,41 @@ TEST(UnboundednessTest, BoundedLpHasNoRayAndLosesTheRecord)
    EXPECT_FALSE(driver.basisKnown);
 }
 
+// A floating-point Farkas ray often carries tiny entries whose sign needs a
+// row's infinite side: -1e-60 on x >= -5 asks for the row's right side,
+// which is infinite. The ray proves infeasibility only after such entries
+// are set to 0; the check below is the interval test of the test support,
+// on the LP in equality form, independent of the driver's own check.
+TEST(FarkasCheck, EntriesThatNeedAnInfiniteSideAreDroppedAndTheProofHolds)
+{
+   Tarven driver;
+   configureExact(driver, 1e-50);
+   loadLpText(driver, "farkas",
+              "Minimize\n obj: x + y\nSubject To\n c1: x + y <= 1\n c2: x + y >= 2\n"
+              " c3: x >= -5\nEnd\n");
+   driver.transformToEqualityForm();
+   RationalRecord& record = driver.rationalSolution;
+   record.validParts = RationalRecord::FARKAS_RAY_VALID;
+   record.farkasRay.setDimension(3);
+   record.farkasRay[0] = -1;
+   record.farkasRay[1] = 1;
+   record.farkasRay[2] = -Rational(1e-60);
+   const TvnLPBase<Rational>& lp = *driver.rationalProblem;
+   EXPECT_FALSE(exact_test::farkasRanges(lp, record.farkasRay, Rational(0)).disjoint());
+
+   driver.dropFarkasEntriesOnInfiniteSides(record);
+   EXPECT_EQ(record.farkasRay[0], Rational(-1));
+   EXPECT_EQ(record.farkasRay[1], Rational(1));
+   EXPECT_EQ(record.farkasRay[2], Rational(0));
+   EXPECT_TRUE(exact_test::farkasRanges(lp, record.farkasRay, Rational(0)).disjoint());
+   EXPECT_TRUE(driver.farkasRayProves(record));
+
+   // A ray with the wrong sign on c1 proves nothing, before or after.
+   record.farkasRay[0] = 1;
+   driver.dropFarkasEntriesOnInfiniteSides(record);
+   EXPECT_FALSE(driver.farkasRayProves(record));
+}
+
 // Manual synchronization lets the LPs drift apart; switching to automatic
 // synchronization makes them equal first.
 TEST(ExactManualSync, SwitchingToAutomaticMakesTheLpsEqual)

@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <sstream>
 #include <string>
 
@@ -35,18 +36,21 @@ struct LimitCase
    bool realLimit;                 // the time limit
    int expectedStatus;
    const char* message;
+   bool refined;                   // the limit came after a refined solution
 };
 
-// With tolerance 0 the fractional LP can never be finished in double
-// precision, so every limit is reached before any proof.
+// With tolerance 0 the fractional LP cannot be finished before the limits
+// below, so every limit is reached before any proof. A limit reached after
+// refined rounds leaves their last solution available (primal and dual,
+// within the violations the rounds reached), not an empty answer.
 TEST(ExactLimits, ALimitBeforeAnyProofKeepsItsKind)
 {
    const LimitCase cases[] = {
-      {"time", ITERLIMIT, 0, true, TvnSolver::ABORT_TIME, "Time limit reached.\n"},
-      {"iterations", ITERLIMIT, 0, false, TvnSolver::ABORT_ITER, "Iteration limit reached.\n"},
-      {"refinements", REFLIMIT, 2, false, TvnSolver::ABORT_ITER, "Refinement limit reached.\n"},
+      {"time", ITERLIMIT, 0, true, TvnSolver::ABORT_TIME, "Time limit reached.\n", false},
+      {"iterations", ITERLIMIT, 0, false, TvnSolver::ABORT_ITER, "Iteration limit reached.\n", false},
+      {"refinements", REFLIMIT, 2, false, TvnSolver::ABORT_ITER, "Refinement limit reached.\n", true},
       {"stalling refinements", STALLREFLIMIT, 1, false, TvnSolver::ABORT_ITER,
-       "Stalling refinement limit reached.\n"},
+       "Stalling refinement limit reached.\n", true},
    };
    for(const LimitCase& c : cases)
    {
@@ -62,23 +66,88 @@ TEST(ExactLimits, ALimitBeforeAnyProofKeepsItsKind)
       ASSERT_TRUE(driver.changeIntParameter(VERBOSITY, 3));
       EXPECT_EQ(driver.solveProblem(), c.expectedStatus);
       EXPECT_NE(capture.str().find(c.message), std::string::npos) << capture.str();
-      EXPECT_FALSE(driver.rationalSolutionKnown);
+      EXPECT_EQ(driver.rationalSolutionKnown, c.refined);
+      EXPECT_EQ(driver.primalAvailable(), c.refined);
+      EXPECT_EQ(driver.dualAvailable(), c.refined);
+      EXPECT_FALSE(driver.farkasRayAvailable());
+      EXPECT_FALSE(driver.unboundedRayAvailable());
+      if(c.refined)
+      {
+         Rational objective(0);
+         EXPECT_TRUE(isExactOptimal(driver, Rational(1e-20), &objective));
+         EXPECT_LE(absoluteValue(objective - Rational(3) / Rational(5)), Rational(1e-20));
+         EXPECT_LE(std::fabs(driver.objectiveValue() - 0.6), 1e-15);
+         DenseVector<double> x(2);
+         ASSERT_TRUE(driver.fetchPrimal(x));
+         EXPECT_NEAR(x[0], 0.3, 1e-15);
+         EXPECT_NEAR(x[1], 0.1, 1e-15);
+      }
       // The LPs are the ones read, whatever stopped the solve.
       EXPECT_TRUE(driver.compareRealAndRationalLP(true, true, true));
    }
 }
 
-// The corrections are divided by scale factors that need not be powers of
-// two, so the refinement can land on the exact optimum 3/10, 1/10.
-TEST(ExactLimits, ToleranceZeroCanBeReachedExactly)
+// Tolerance 0 is reached when the exact optimum is made of binary
+// fractions that the floating-point solves find; an optimum such as 3/10,
+// 1/10 is only approached, by about 1e-16 per round, until the violation
+// falls below the smallest normal double (2^-1022). Then no correction can
+// be represented any more: the solve ends as at a limit, says why, and keeps
+// the refined solution. No scale factor beyond the double range reaches the
+// correction LPs (formerly they turned into infinities and NaNs).
+TEST(ExactLimits, ToleranceZeroEndsExactOrWhenNoCorrectionCanBeRepresented)
 {
+   {
+      Tarven driver;
+      configureExact(driver, 0.0);
+      loadLpText(driver, "binary", "Minimize\n obj: 2 x + 3 y\nSubject To\n c1: x + y >= 1.5\n"
+                                   " c2: x - y <= 0.5\nEnd\n");
+      ASSERT_EQ(driver.solveProblem(), TvnSolver::OPTIMAL);
+      Rational objective(1);
+      EXPECT_TRUE(isExactOptimal(driver, Rational(0), &objective));
+      EXPECT_EQ(objective, Rational(7) / Rational(2));
+   }
    Tarven driver;
    configureExact(driver, 0.0);
+   ASSERT_TRUE(driver.changeIntParameter(REFLIMIT, -1));
    loadLpText(driver, "fractional", fractionalLp);
-   ASSERT_EQ(driver.solveProblem(), TvnSolver::OPTIMAL);
-   Rational objective(1);
-   EXPECT_TRUE(isExactOptimal(driver, Rational(0), &objective));
-   EXPECT_EQ(objective, Rational(3) / Rational(5));
+   OutputCapture capture;
+   ASSERT_TRUE(driver.changeIntParameter(VERBOSITY, 4));
+   EXPECT_EQ(driver.solveProblem(), TvnSolver::ABORT_ITER);
+   const std::string text = capture.str();
+   EXPECT_NE(text.find("is too small for a correction in double precision.\n"), std::string::npos);
+   EXPECT_EQ(text.find("nan"), std::string::npos);
+   EXPECT_EQ(text.find(" inf"), std::string::npos);
+   EXPECT_EQ(text.find("-inf"), std::string::npos);
+   EXPECT_LT(driver.solveStatistics->refinementCount, 40);
+   ASSERT_TRUE(driver.rationalSolutionKnown);
+   Rational objective(0);
+   EXPECT_TRUE(isExactOptimal(driver, Rational(std::ldexp(1.0, -1000)), &objective));
+   EXPECT_LE(absoluteValue(objective - Rational(3) / Rational(5)), Rational(1e-290));
+}
+
+// Opttol 0 without a refinement limit on a Netlib LP: the violations shrink
+// by about 1e-16 per round and the stall test never fires; the solve ends
+// when the correction can no longer be represented, with its solution.
+TEST(ExactLimits, RefinementWithoutLimitEndsAtTheDoubleRange)
+{
+   Tarven driver;
+   ASSERT_TRUE(driver.changeIntParameter(SOLVEMODE, SOLVEMODE_FORCE_REFINEMENT));
+   ASSERT_TRUE(driver.changeRealParameter(OPTTOL, 0.0));
+   ASSERT_TRUE(driver.changeIntParameter(REFLIMIT, -1));
+   const std::string path = std::string(TARVEN_SHARED_DIR) + "/netlib/afiro.mps.gz";
+   OutputCapture capture;
+   ASSERT_TRUE(driver.changeIntParameter(VERBOSITY, 4));
+   ASSERT_TRUE(driver.loadProblemFile(path.c_str()));
+   EXPECT_EQ(driver.solveProblem(), TvnSolver::ABORT_ITER);
+   const std::string text = capture.str();
+   EXPECT_NE(text.find("is too small for a correction in double precision.\n"), std::string::npos);
+   EXPECT_EQ(text.find("nan"), std::string::npos);
+   EXPECT_EQ(text.find(" inf"), std::string::npos);
+   EXPECT_EQ(text.find("-inf"), std::string::npos);
+   EXPECT_LT(driver.solveStatistics->refinementCount, 40);
+   ASSERT_TRUE(driver.primalAvailable());
+   EXPECT_NEAR(driver.objectiveValue(), -464.7531428571, 1e-8);
+   EXPECT_TRUE(isExactOptimal(driver, Rational(1e-290)));
 }
 
 // A proof found in the very round in which a limit is reached stands: the

@@ -78,7 +78,61 @@ TEST_P(ExactInfeasible, EndsWithAnExactFarkasProof)
 
 INSTANTIATE_TEST_SUITE_P(Files, ExactInfeasible,
                          ::testing::Values("itest2", "itest6", "woodinfe", "galenet", "bgprtr",
-                                           "forest6", "klein1", "qual", "refinery"));
+                                           "forest6", "klein1", "qual", "refinery", "bgetam", "cplex2"));
+
+// The same exact solves on the LPs read in double precision: the rational
+// LP holds the binary fractions of the doubles, a different LP from the
+// decimal one for data such as 0.1. Infeasible LPs keep their exact proof.
+// Two Netlib LPs are infeasible read that way: in sierra, ten of the
+// equality rows are exact combinations of others (integral coefficients)
+// whose decimal right sides agree but whose binary ones do not; pilotnov
+// likewise loses its feasible points. Their proofs come from the
+// floating-point solver's Farkas ray, checked exactly.
+class ExactInfeasibleReadAsDoubles : public ::testing::TestWithParam<const char*>
+{
+};
+
+TEST_P(ExactInfeasibleReadAsDoubles, EndsWithAnExactFarkasProof)
+{
+   const std::string name = GetParam();
+   const bool netlib = name == "sierra" || name == "pilotnov";
+   const std::string path = std::string(TARVEN_SHARED_DIR) + (netlib ? "/netlib/" : "/infeasible/") +
+                            name + ".mps.gz";
+   Tarven driver;
+   exact_test::configureExact(driver, 1e-50);
+   ASSERT_TRUE(driver.changeIntParameter(READMODE, READMODE_FLOATING_POINT));
+   ASSERT_TRUE(driver.loadProblemFile(path.c_str()));
+   ASSERT_EQ(driver.solveProblem(), TvnSolver::INFEASIBLE);
+   std::string kind;
+   EXPECT_TRUE(exact_test::isExactFarkasProof(driver, &kind));
+   std::cout << GetParam() << " (read as doubles): Farkas proof " << kind << "\n";
+}
+
+INSTANTIATE_TEST_SUITE_P(Files, ExactInfeasibleReadAsDoubles,
+                         ::testing::Values("bgetam", "cplex2", "itest6", "klein1", "qual", "chemcom",
+                                           "sierra", "pilotnov"));
+
+class ExactNetlibReadAsDoubles : public ::testing::TestWithParam<const char*>
+{
+};
+
+TEST_P(ExactNetlibReadAsDoubles, OptimumMatchesTheReferenceAndPassesTheExactCheck)
+{
+   const std::string name = GetParam();
+   const std::string path = std::string(TARVEN_SHARED_DIR) + "/netlib/" + name + ".mps.gz";
+   Tarven driver;
+   exact_test::configureExact(driver, 1e-50);
+   ASSERT_TRUE(driver.changeIntParameter(READMODE, READMODE_FLOATING_POINT));
+   ASSERT_TRUE(driver.loadProblemFile(path.c_str()));
+   ASSERT_EQ(driver.solveProblem(), TvnSolver::OPTIMAL);
+   Rational objective(0);
+   EXPECT_TRUE(exact_test::isExactOptimal(driver, Rational(1e-50), &objective));
+   const double reference = referenceObjective(name);
+   EXPECT_NEAR(static_cast<double>(objective), reference, 1e-9 * std::max(1.0, std::fabs(reference)));
+}
+
+INSTANTIATE_TEST_SUITE_P(Files, ExactNetlibReadAsDoubles,
+                         ::testing::Values("afiro", "sc205", "share1b", "degen2", "grow7", "bnl1"));
 
 } // namespace
 } // namespace tarven

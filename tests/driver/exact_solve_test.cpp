@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <string>
 
 #include "driver/tarven.h"
@@ -138,6 +139,88 @@ TEST(ExactSolve, UnboundedLpGivesAnExactRayAndAFeasiblePoint)
               "Minimize\n obj: - x - 2 y\nSubject To\n c1: x - y <= 0.3\n c2: x + y >= 1/3\nEnd\n");
    EXPECT_EQ(driver.solveProblem(), TvnSolver::UNBOUNDED);
    EXPECT_TRUE(isExactUnboundedRay(driver, Rational(1e-50)));
+}
+
+// x + y = 0.3, x = 0.1, y = 0.2 is feasible in decimals but not in the
+// binary fractions of the doubles: double(0.1) + double(0.2) exceeds
+// double(0.3) by about 5.6e-17. Read as doubles the exact answer is
+// INFEASIBLE, with the ray (1, -1, -1) checked here; read exactly, OPTIMAL.
+TEST(ExactSolve, DecimalDataReadAsDoublesIsTheLpOfItsBinaryFractions)
+{
+   const char* text = "Minimize\n obj: x + y\nSubject To\n c1: x + y = 0.3\n c2: x = 0.1\n"
+                      " c3: y = 0.2\nEnd\n";
+   {
+      Tarven driver;
+      configureExact(driver, 1e-50);
+      ASSERT_TRUE(driver.changeIntParameter(READMODE, READMODE_FLOATING_POINT));
+      loadLpText(driver, "binary", text);
+      ASSERT_EQ(driver.solveProblem(), TvnSolver::INFEASIBLE);
+      std::string kind;
+      EXPECT_TRUE(isExactFarkasProof(driver, &kind));
+      EXPECT_EQ(kind, "exact");
+   }
+   Tarven driver;
+   configureExact(driver, 1e-50);
+   loadLpText(driver, "decimal", text);
+   ASSERT_EQ(driver.solveProblem(), TvnSolver::OPTIMAL);
+   EXPECT_EQ(driver.objectiveValueRational(), fraction(3, 10));
+}
+
+// A zero optimum of a maximization (the exact solve minimizes the negated
+// objective and negates the value back) has no sign: 0, never -0.
+TEST(ExactSolve, AZeroObjectiveHasNoSign)
+{
+   for(const char* sense : {"Maximize", "Minimize"})
+   {
+      SCOPED_TRACE(sense);
+      Tarven driver;
+      configureExact(driver, 1e-50);
+      loadLpText(driver, "zero", std::string(sense) +
+                                    "\n obj: - x + 0 y\nSubject To\n c1: x + y >= 0\n c2: x <= 0\nEnd\n");
+      ASSERT_EQ(driver.solveProblem(), TvnSolver::OPTIMAL);
+      EXPECT_EQ(driver.objectiveValueRational(), Rational(0));
+      EXPECT_EQ(driver.objectiveValue(), 0.0);
+      EXPECT_FALSE(std::signbit(driver.objectiveValue()));
+   }
+}
+
+// LPs whose feasible points lie far out (0.001 x >= 8e7 needs x >= 8e10):
+// the feasibility LP solved within opttol 1e-6 gives tau = 0 through a dual
+// violation of about 1e-11, and its ray proves nothing. The exact check of
+// the ray sends the test round again with smaller tolerances, so that
+// unbounded LPs are called unbounded and infeasible ones infeasible, each
+// with the certificate checked here: with the default tolerances, as the
+// program reads and solves them (--solvemode=2), and with 1e-50.
+TEST(ExactSolve, ClaimsOnLpsWithLargeSidesComeWithTheirCertificates)
+{
+   struct ClaimCase
+   {
+      const char* file;
+      int status;
+   };
+   const ClaimCase cases[] = {
+      {"exact_infeasible_tiny.lp", TvnSolver::UNBOUNDED},
+      {"exact_wrong_infeasible.mps", TvnSolver::UNBOUNDED},
+      {"noanswer_unbounded.mps", TvnSolver::UNBOUNDED},
+      {"noanswer_infeasible.mps", TvnSolver::INFEASIBLE},
+   };
+   for(const ClaimCase& c : cases)
+   {
+      for(double tolerance : {1e-6, 1e-50})
+      {
+         SCOPED_TRACE(std::string(c.file) + (tolerance > 1e-9 ? " default tolerances" : " 1e-50"));
+         const std::string path = std::string(TARVEN_SHARED_DIR) + "/repro/" + c.file;
+         Tarven driver;
+         configureExact(driver, tolerance);
+         ASSERT_TRUE(driver.changeIntParameter(READMODE, READMODE_FLOATING_POINT));
+         ASSERT_TRUE(driver.loadProblemFile(path.c_str()));
+         ASSERT_EQ(driver.solveProblem(), c.status);
+         if(c.status == TvnSolver::UNBOUNDED)
+            EXPECT_TRUE(isExactUnboundedRay(driver, Rational(tolerance)));
+         else
+            EXPECT_TRUE(isExactFarkasProof(driver));
+      }
+   }
 }
 
 } // namespace

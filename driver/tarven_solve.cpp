@@ -1,15 +1,18 @@
 // The driver's solve: the choice between the floating-point path and the
 // exact solve, and the whole floating-point path (presolve, scaling, one
 // simplex run, unscaling, undoing the presolve, a second run on the original
-// LP from the recovered basis, and the capture of the results).
+// LP from the recovered basis, and the capture of the results). The simplex
+// run itself, with its retries, is in tarven_run.cpp.
 
 #include "driver/tarven.h"
 
+#include <string>
 #include <vector>
 
 #include "driver/solve_statistics.h"
 #include "foundation/exceptions.h"
 #include "foundation/messages.h"
+#include "lp/lp_finite_check.h"
 #include "lu/slufactor.h"
 
 namespace tarven
@@ -17,10 +20,6 @@ namespace tarven
 
 namespace
 {
-
-/// The floor below which the simplex is never asked to work: the lowest
-/// accepted value of the working tolerances of the refinement.
-constexpr double floatingPointToleranceFloor = 1e-12;
 
 /// The basis statuses the solver's status table calls "known".
 bool solverBasisKnown(const TvnSolver& solver)
@@ -72,10 +71,21 @@ int Tarven::solveProblem()
       mode == SOLVEMODE_FLOATING_POINT ||
       (mode == SOLVEMODE_AUTO && feastol - 1e-9 > -epsilon_zero && opttol - 1e-9 > -epsilon_zero);
 
+   // A value at the infinity where a number is needed (an LP built through
+   // the changes; the readers refuse such files) has no answer to compute.
+   std::string fault = describeValueBeyondInfinity(*realProblem);
+   if(fault.empty() && rationalProblem != nullptr)
+      fault = describeValueBeyondInfinity(*rationalProblem);
    const bool empty = realProblem->rowCount() == 0 && realProblem->columnCount() == 0 &&
                       (rationalProblem == nullptr ||
                        (rationalProblem->rowCount() == 0 && rationalProblem->columnCount() == 0));
-   if(empty)
+   if(!fault.empty())
+   {
+      TVN_MSG_ERROR(messageStream << "EDRIVE01 The LP is not solved: " << fault
+                                  << " Only finite values make sense there." << std::endl;);
+      lastStatus = TvnSolver::ERROR;
+   }
+   else if(empty)
       solveEmptyProblem(floatingPoint);
    else if(floatingPoint)
    {
@@ -402,181 +412,6 @@ void Tarven::restoreAndResolve(SimplifyResult result)
    }
 
    presolveScaleAndRun(false);
-}
-
-/// One simplex run on the LP the solver holds. Limits are what is left of
-/// the solve's own: iterlimit minus the iterations counted so far, timelimit
-/// minus the solving clock (a used-up time limit gives the run 0 seconds);
-/// -1 and infty remove them. Solver tolerances are kept at 1e-12 or above.
-/// An exception ends the run with lastStatus ERROR. The run's iterations,
-/// flips and LU timings are added to the statistics and the LU solver's
-/// counters are cleared.
-void Tarven::runRealSimplex()
-{
-   const bool fromBasis = basisKnown;
-
-   // A known basis is the start; a solve from scratch may begin from the
-   // crash basis of the active starter.
-   simplexSolver.loadStarter(fromBasis ? nullptr : activeStarter, false);
-
-   if(simplexSolver.feastol() < floatingPointToleranceFloor)
-      simplexSolver.setFeasibilityTolerance(floatingPointToleranceFloor);
-   if(simplexSolver.opttol() < floatingPointToleranceFloor)
-      simplexSolver.setOptimalityTolerance(floatingPointToleranceFloor);
-
-   const int representationChoice = intParameterValue(REPRESENTATION);
-   const int rows = simplexSolver.rowCount();
-   const int columns = simplexSolver.columnCount();
-   TvnSolver::Representation wanted = simplexSolver.representation;
-   if(representationChoice == REPRESENTATION_COLUMN ||
-      (representationChoice == REPRESENTATION_AUTO && columns > rows))
-      wanted = TvnSolver::COLUMN;
-   else if(representationChoice == REPRESENTATION_ROW ||
-           (representationChoice == REPRESENTATION_AUTO && rows > columns))
-      wanted = TvnSolver::ROW;
-   if(wanted != simplexSolver.representation)
-      simplexSolver.setRepresentation(wanted);
-
-   simplexSolver.sparsityThreshold = realParameterValue(SPARSITY_THRESHOLD);
-
-   const int hyperPricing = intParameterValue(HYPERPRICING);
-   if(hyperPricing == HYPERPRICING_ALWAYS ||
-      (hyperPricing == HYPERPRICING_AUTO && rows > 10 * simplexSolver.maxUpdates))
-      simplexSolver.setHypersparsePricing(true);
-   else if(hyperPricing == HYPERPRICING_OFF)
-      simplexSolver.setHypersparsePricing(false);
-
-   // The basis the run starts from is the last regular one the driver can
-   // return to should the run end in a singular basis.
-   const int rowCount = simplexSolver.rowCount();
-   const int columnCount = simplexSolver.columnCount();
-   std::vector<VarStatus> startRows(static_cast<std::size_t>(rowCount));
-   std::vector<VarStatus> startColumns(static_cast<std::size_t>(columnCount));
-   const bool startKnown = simplexSolver.basisStatus >= TvnBasis::REGULAR && rowCount > 0 &&
-                           simplexSolver.exportVarStatuses(startRows.data(), startColumns.data()) !=
-                              TvnSolver::NO_PROBLEM;
-
-   // The solve loop switches algorithms between its phases and tightens its
-   // tolerances when it recovers: the retries start from the settings the
-   // run was given.
-   const TvnSolver::AlgorithmType algorithm = simplexSolver.algorithmType;
-   const double runFeastol = simplexSolver.feastol();
-   const double runOpttol = simplexSolver.opttol();
-   TvnRatioTester* const tester = simplexSolver.ratioTester;
-   // Every retry also loads the LU solver afresh: back at its initial
-   // Markowitz threshold, without the failed factorization.
-   auto prepareRetry = [this, runFeastol, runOpttol](TvnSolver::AlgorithmType type) {
-      // Loading the LP again clears every trace of the failed run in the
-      // solver (vectors, shifts, pricing weights, recovery state).
-      const TvnLPBase<double> lp(static_cast<const TvnLPBase<double>&>(simplexSolver));
-      simplexSolver.loadProblem(lp);
-      simplexSolver.setAlgorithmType(type);
-      simplexSolver.setFeasibilityTolerance(runFeastol);
-      simplexSolver.setOptimalityTolerance(runOpttol);
-      simplexSolver.loadLinearSolver(&luSolver, false);
-   };
-
-   solveStatistics->simplexClock->startTiming();
-   if(!solveCountingRun(fromBasis))
-   {
-      // The solve loop gave up on a singular basis (or on cycling, which
-      // unstable pivots cause just as often). Two retries, each with
-      // another remedy: the start basis with the fast ratio tester (its
-      // stability test refuses the tiny pivots that led there), then the
-      // slack basis with the other algorithm.
-      TVN_MSG_ERROR(messageStream << "Numerical troubles: solving again from the last regular basis "
-                                     "with the fast ratio tester.\n";);
-      prepareRetry(algorithm);
-      simplexSolver.loadRatioTester(&fastTester, false);
-      if(startKnown)
-         simplexSolver.importVarStatuses(startRows.data(), startColumns.data());
-      else
-         simplexSolver.installSlackBasis();
-      if(!solveCountingRun(true))
-      {
-         TVN_MSG_ERROR(messageStream << "Numerical troubles: solving again from the slack basis with "
-                                        "the other algorithm.\n";);
-         prepareRetry(algorithm == TvnSolver::ENTER ? TvnSolver::LEAVE : TvnSolver::ENTER);
-         // The slack basis a fresh solve starts from (boxed columns on the
-         // bound their cost favours), so this retry is that solve.
-         simplexSolver.installSlackBasis();
-         solveCountingRun(true);
-      }
-      // The user's ratio tester again for later runs; the result of the
-      // retry stays in the solver as it is.
-      simplexSolver.loadRatioTester(tester, false);
-   }
-   solveStatistics->simplexClock->stopTiming();
-   solveStatistics->luFactorSeconds += luSolver.factorTimer->elapsedSeconds();
-   solveStatistics->luSolveSeconds += luSolver.solveTimer->elapsedSeconds();
-   solveStatistics->luFactorizationCount += luSolver.factorizations;
-   solveStatistics->luSolveCount += luSolver.solveCount;
-   // The next run counts afresh.
-   luSolver.factorTimer->clearTiming();
-   luSolver.solveTimer->clearTiming();
-   luSolver.factorizations = 0;
-   luSolver.solveCount = 0;
-}
-
-/// One call of the simplex with what is left of the iteration and time
-/// limits (-1 and infty remove them); its iterations and flips go into the
-/// statistics. An exception ends the run
-/// with lastStatus ERROR. Answers false when the run ended in a singular
-/// basis or by a cycling, stalling or looping stop (the cases the retries of
-/// runRealSimplex address), true otherwise.
-bool Tarven::solveCountingRun(bool fromBasis)
-{
-   // Each call, retries included, gets what is left of the solve's limits.
-   const int iterationLimit = intParameterValue(ITERLIMIT);
-   if(iterationLimit >= 0)
-   {
-      const int remaining = iterationLimit - solveStatistics->iterationCount;
-      simplexSolver.setIterationLimit(remaining > 0 ? remaining : 0);
-   }
-   else
-      simplexSolver.setIterationLimit(-1);
-
-   const double timeLimit = realParameterValue(TIMELIMIT);
-   if(timeLimit < realParameterValue(INFTY))
-   {
-      // A limit used up before the run (during presolve or its undoing) is
-      // reached: the run gets no time, not an unlimited one.
-      const double remaining = timeLimit - solveStatistics->solvingClock->elapsedSeconds();
-      simplexSolver.setTimeLimit(remaining > 0.0 ? remaining : 0.0);
-   }
-   else
-      simplexSolver.setTimeLimit(infinity);
-
-   bool regular = true;
-   try
-   {
-      simplexSolver.solve();
-      if(lastStatus == TvnSolver::ERROR)
-         lastStatus = TvnSolver::UNKNOWN;
-      // A stop for cycling or stalling is no answer either: the retries
-      // address it as they do a singular basis.
-      regular = simplexSolver.solverStatus() != TvnSolver::ABORT_CYCLING;
-   }
-   catch(const TvnException& failure)
-   {
-      TVN_MSG_ERROR(messageStream << "Caught exception <" << failure.message()
-                                  << "> while solving real LP.\n";);
-      lastStatus = TvnSolver::ERROR;
-      const int status = simplexSolver.solverStatus();
-      regular = status != TvnSolver::SINGULAR && status != TvnSolver::ABORT_CYCLING;
-   }
-   catch(...)
-   {
-      TVN_MSG_ERROR(messageStream << "Caught unknown exception while solving real LP.\n";);
-      lastStatus = TvnSolver::ERROR;
-   }
-   const int iterations = simplexSolver.iterationCount();
-   solveStatistics->iterationCount += iterations;
-   solveStatistics->primalIterationCount += iterations > 0 ? simplexSolver.primalIterations : 0;
-   if(fromBasis)
-      solveStatistics->fromBasisIterationCount += iterations;
-   solveStatistics->boundFlipCount += simplexSolver.totalFlips;
-   return regular;
 }
 
 /// Copies into realSolution the parts the final run allows, each only when

@@ -4,6 +4,7 @@
 #include <fstream>
 #include <istream>
 #include <ostream>
+#include <string>
 
 #include "foundation/index_set.h"
 #include "foundation/messages.h"
@@ -11,6 +12,7 @@
 #include "foundation/rational.h"
 #include "lp/gzstream.h"
 #include "lp/lp_file_numbers.h"
+#include "lp/lp_finite_check.h"
 #include "lp/lpbase.h"
 
 namespace tarven
@@ -52,16 +54,39 @@ bool TvnLPBase<R>::loadFromFile(const char* fileName, NameTable* rowNames, NameT
 /// The first character chooses the reader: "*" or "N" the MPS reader, any
 /// other character and an empty stream the LP-format reader. The character is
 /// put back, so the reader sees the whole text.
+///
+/// An LP read with a value at the infinity where only a finite one has a
+/// meaning (describeValueBeyondInfinity) is refused: ELPFIO02 with the row or
+/// column, and the LP, the name tables and the integer set are left as after
+/// a failed read.
 template <class R>
 bool TvnLPBase<R>::parseAnyFormat(std::istream& in, NameTable* rowNames, NameTable* colNames,
                                   OwnedIndexSet* integerColumns)
 {
+   const int integerCount = integerColumns == nullptr ? 0 : integerColumns->size();
    const int first = in.peek();
+   bool result = false;
    if(first == '*' || first == 'N')
-      return parseMpsFormat(in, rowNames, colNames, integerColumns);
-   // peek at the end of the input sets eofbit only; the LP reader then meets
-   // the end at its first line.
-   return parseLpFormat(in, rowNames, colNames, integerColumns);
+      result = parseMpsFormat(in, rowNames, colNames, integerColumns);
+   else
+      // peek at the end of the input sets eofbit only; the LP reader then
+      // meets the end at its first line.
+      result = parseLpFormat(in, rowNames, colNames, integerColumns);
+   if(!result)
+      return false;
+   const std::string fault = describeValueBeyondInfinity(*this, rowNames, colNames);
+   if(fault.empty())
+      return true;
+   TVN_MSG_ERROR(messageStream << "ELPFIO02 " << fault << " Only finite values make sense there."
+                               << std::endl;);
+   if(rowNames != nullptr)
+      rowNames->clear();
+   if(colNames != nullptr)
+      colNames->clear();
+   if(integerColumns != nullptr)
+      integerColumns->setSize(integerCount);
+   clearProblem();
+   return false;
 }
 
 /// Writes MPS when the name is longer than 4 characters and ends in ".mps",

@@ -3,8 +3,20 @@
 
 #include <cmath>
 
+#include "foundation/dense_vector.h"
+
 namespace tarven
 {
+
+/// Every entry of `v` is a number of double range (no infinity, no nan). A
+/// solve whose vectors lose this has no answer left to find.
+inline bool allFinite(const DenseVector<double>& v)
+{
+   for(int k = 0; k < v.dim(); ++k)
+      if(!std::isfinite(v[k]))
+         return false;
+   return true;
+}
 
 /// The progress of one phase as its periodic stall check sees it: the
 /// objective value and total shift at the last check and the range of the

@@ -1034,6 +1034,17 @@ TvnSolver::SolverStatus TvnSolver::solve()
    if(state.recoveryDone)
       loosenRecoveryTolerance(*this, state);
 
+   // An optimum whose vectors left the double range is no answer: a nan in
+   // the tests hides every candidate.
+   if(storedStatus == OPTIMAL && (!allFinite(*Fvec) || !allFinite(*CoPvec) || !allFinite(*Pvec)))
+   {
+      TVN_MSG_ERROR(messageStream << "ESOLVE29 The basis solution is not finite at the optimum: "
+                                  << "the LP's values exceed the double range. Solving stopped."
+                                  << std::endl;);
+      basisStatus = TvnBasis::REGULAR;
+      storedStatus = ERROR;
+   }
+
    accumulatedSolveTime += timer->stopTiming();
 
    if(storedStatus == RUNNING)

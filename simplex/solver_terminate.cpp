@@ -4,6 +4,7 @@
 #include "foundation/messages.h"
 #include "lu/slinsolver.h"
 #include "simplex/pricer.h"
+#include "simplex/solve_progress.h"
 #include "simplex/solver.h"
 #include "simplex/solver_statuses.h"
 
@@ -26,7 +27,8 @@ bool isWorkingStatus(TvnBasis::BasisStatus status)
 /// formats stay set on the stream.
 void writeProgress(TvnSolver& solver, int iterations)
 {
-   if(iterations % (30 * solver.displayFrequency) == 0)
+   // In long long: 30 times a frequency near INT_MAX does not fit an int.
+   if(iterations % (30LL * solver.displayFrequency) == 0)
       messageStream << "type |   time |   iters | facts |  shift   |    value\n";
    if(iterations % solver.displayFrequency != 0)
       return;
@@ -80,6 +82,18 @@ bool TvnSolver::terminate()
       }
       if(shift() > 0.0)
          removeShifts();
+      // Values beyond the double range make every later step an infinity or
+      // a nan, and the loop would run on without an answer.
+      const double objective = value();
+      if(!std::isfinite(objective) || !allFinite(*Fvec) || !allFinite(*CoPvec))
+      {
+         TVN_MSG_ERROR(messageStream << "ESOLVE29 The objective value (" << objective
+                                     << ") or the basis solution is no longer finite after "
+                                     << iterations << " iterations: the LP's values exceed "
+                                     << "the double range. Solving stopped." << std::endl;);
+         storedStatus = ERROR;
+         return true;
+      }
    }
 
    if(!isWorkingStatus(basisStatus))

@@ -543,5 +543,42 @@ TEST(SolveCounters, PrimalIterationsFollowTheRepresentation)
    }
 }
 
+// Coefficients of -1e308 turn the objective value into an infinity after the
+// first steps; without a stop the loop went on for millions of iterations
+// with the value -inf. The periodic recomputation finds the value (or the
+// basis solution) non-finite and ends the solve with ERROR and ESOLVE29,
+// long before the iteration limit that keeps the old behaviour finite here.
+TEST(SolveNonFinite, AnInfiniteObjectiveValueStopsTheSolve)
+{
+   const LpCase overflow = {"overflow", SENSE_MINIMIZE, {{0, inf, -1e308}, {0, inf, 1}, {0, inf, -1e308}},
+                            {{1e99, {{0, 1}, {1, 1}, {2, 1}}, 1e99},
+                             {-inf, {{0, 1}, {1, -1}}, 5},
+                             {-inf, {{2, 1}, {1, -1}}, 3}},
+                            TvnSolver::ERROR, 0};
+   const int limit = 200000;
+   for(const SolveSetup& setup : {primalSetup, dualSetup})
+   {
+      TvnLPBase<double> lp;
+      solvetest::buildLp(lp, overflow);
+      SolverRig rig(setup);
+      rig.solver.loadProblem(lp);
+      rig.solver.setIterationLimit(limit);
+      CapturedMessages capture(LEVEL_ERROR, LEVEL_ERROR);
+      const TvnSolver::SolverStatus status = rig.solver.solve();
+      const std::string where = solvetest::setupName(setup);
+      if(status == TvnSolver::ERROR)
+      {
+         EXPECT_NE(capture.all().find("ESOLVE29 "), std::string::npos) << where << capture.all();
+      }
+      else
+      {
+         // A solve that stops before the recomputation must not claim an answer.
+         EXPECT_NE(status, TvnSolver::OPTIMAL) << where << ": value " << rig.solver.value();
+         EXPECT_NE(status, TvnSolver::ABORT_ITER) << where;
+      }
+      EXPECT_LT(rig.solver.iterationCount(), limit / 10) << where;
+   }
+}
+
 } // namespace
 } // namespace tarven

@@ -1,0 +1,258 @@
+// One simplex run of the driver on whatever LP the solver holds, with the
+// limits and settings of the parameters, its retries after numerical trouble
+// and its bookkeeping in the statistics.
+
+#include "driver/tarven.h"
+
+#include <vector>
+
+#include "driver/solve_statistics.h"
+#include "foundation/exceptions.h"
+#include "foundation/messages.h"
+#include "lu/slufactor.h"
+#include "scaling/equili_sc.h"
+
+namespace tarven
+{
+
+namespace
+{
+
+/// The floor below which the simplex is never asked to work: the lowest
+/// accepted value of the working tolerances of the refinement.
+constexpr double floatingPointToleranceFloor = 1e-12;
+
+/// The tolerances a run was given: the solve loop tightens its own when it
+/// recovers, and every retry starts from these again.
+struct RetrySettings
+{
+   double feastol;
+   double opttol;
+};
+
+/// Loads `lp` into the solver for a retry. Loading clears every trace of the
+/// failed run in the solver (vectors, shifts, pricing weights, recovery
+/// state); the algorithm becomes `type`, the tolerances those of `retry`,
+/// and the LU solver is loaded afresh: back at its initial Markowitz
+/// threshold, without the failed factorization.
+void loadForRetry(TvnSolver& solver, SLUFactor& lu, const TvnLPBase<double>& lp,
+                  TvnSolver::AlgorithmType type, const RetrySettings& retry)
+{
+   solver.loadProblem(lp);
+   solver.setAlgorithmType(type);
+   solver.setFeasibilityTolerance(retry.feastol);
+   solver.setOptimalityTolerance(retry.opttol);
+   solver.loadLinearSolver(&lu, false);
+}
+
+} // namespace
+
+/// One simplex run on the LP the solver holds. Limits are what is left of
+/// the solve's own: iterlimit minus the iterations counted so far, timelimit
+/// minus the solving clock (a used-up time limit gives the run 0 seconds);
+/// -1 and infty remove them. Solver tolerances are kept at 1e-12 or above.
+/// An exception ends the run with lastStatus ERROR. The run's iterations,
+/// flips and LU timings are added to the statistics and the LU solver's
+/// counters are cleared.
+void Tarven::runRealSimplex()
+{
+   const bool fromBasis = basisKnown;
+
+   // A known basis is the start; a solve from scratch may begin from the
+   // crash basis of the active starter.
+   simplexSolver.loadStarter(fromBasis ? nullptr : activeStarter, false);
+
+   if(simplexSolver.feastol() < floatingPointToleranceFloor)
+      simplexSolver.setFeasibilityTolerance(floatingPointToleranceFloor);
+   if(simplexSolver.opttol() < floatingPointToleranceFloor)
+      simplexSolver.setOptimalityTolerance(floatingPointToleranceFloor);
+
+   const int representationChoice = intParameterValue(REPRESENTATION);
+   const int rows = simplexSolver.rowCount();
+   const int columns = simplexSolver.columnCount();
+   TvnSolver::Representation wanted = simplexSolver.representation;
+   if(representationChoice == REPRESENTATION_COLUMN ||
+      (representationChoice == REPRESENTATION_AUTO && columns > rows))
+      wanted = TvnSolver::COLUMN;
+   else if(representationChoice == REPRESENTATION_ROW ||
+           (representationChoice == REPRESENTATION_AUTO && rows > columns))
+      wanted = TvnSolver::ROW;
+   if(wanted != simplexSolver.representation)
+      simplexSolver.setRepresentation(wanted);
+
+   simplexSolver.sparsityThreshold = realParameterValue(SPARSITY_THRESHOLD);
+
+   const int hyperPricing = intParameterValue(HYPERPRICING);
+   if(hyperPricing == HYPERPRICING_ALWAYS ||
+      (hyperPricing == HYPERPRICING_AUTO &&
+       static_cast<long long>(rows) > 10LL * simplexSolver.maxUpdates))
+      simplexSolver.setHypersparsePricing(true);
+   else if(hyperPricing == HYPERPRICING_OFF)
+      simplexSolver.setHypersparsePricing(false);
+
+   // The basis the run starts from is the last regular one the driver can
+   // return to should the run end in a singular basis.
+   const int rowCount = simplexSolver.rowCount();
+   const int columnCount = simplexSolver.columnCount();
+   std::vector<VarStatus> startRows(static_cast<std::size_t>(rowCount));
+   std::vector<VarStatus> startColumns(static_cast<std::size_t>(columnCount));
+   const bool startKnown = simplexSolver.basisStatus >= TvnBasis::REGULAR && rowCount > 0 &&
+                           simplexSolver.exportVarStatuses(startRows.data(), startColumns.data()) !=
+                              TvnSolver::NO_PROBLEM;
+
+   // The solve loop switches algorithms between its phases and tightens its
+   // tolerances when it recovers: the retries start from the settings the
+   // run was given.
+   const TvnSolver::AlgorithmType algorithm = simplexSolver.algorithmType;
+   const double runFeastol = simplexSolver.feastol();
+   const double runOpttol = simplexSolver.opttol();
+   TvnRatioTester* const tester = simplexSolver.ratioTester;
+   const RetrySettings retry{runFeastol, runOpttol};
+   auto prepareRetry = [this, &retry](TvnSolver::AlgorithmType type) {
+      const TvnLPBase<double> lp(static_cast<const TvnLPBase<double>&>(simplexSolver));
+      loadForRetry(simplexSolver, luSolver, lp, type, retry);
+   };
+
+   solveStatistics->simplexClock->startTiming();
+   if(!solveCountingRun(fromBasis))
+   {
+      // The solve loop gave up on a singular basis (or on cycling, which
+      // unstable pivots cause just as often). Three retries, each with
+      // another remedy: the start basis with the fast ratio tester (its
+      // stability test refuses the tiny pivots that led there), then the
+      // slack basis with the other algorithm, then a scaled copy.
+      TVN_MSG_ERROR(messageStream << "Numerical troubles: solving again from the last regular basis "
+                                     "with the fast ratio tester.\n";);
+      prepareRetry(algorithm);
+      simplexSolver.loadRatioTester(&fastTester, false);
+      if(startKnown)
+         simplexSolver.importVarStatuses(startRows.data(), startColumns.data());
+      else
+         simplexSolver.installSlackBasis();
+      if(!solveCountingRun(true))
+      {
+         TVN_MSG_ERROR(messageStream << "Numerical troubles: solving again from the slack basis with "
+                                        "the other algorithm.\n";);
+         prepareRetry(algorithm == TvnSolver::ENTER ? TvnSolver::LEAVE : TvnSolver::ENTER);
+         // The slack basis a fresh solve starts from (boxed columns on the
+         // bound their cost favours), so this retry is that solve.
+         simplexSolver.installSlackBasis();
+         if(!solveCountingRun(true))
+            retryOnScaledCopy(algorithm, runFeastol, runOpttol);
+      }
+      // The user's ratio tester again for later runs; the result of the
+      // retry stays in the solver as it is.
+      simplexSolver.loadRatioTester(tester, false);
+   }
+   solveStatistics->simplexClock->stopTiming();
+   solveStatistics->luFactorSeconds += luSolver.factorTimer->elapsedSeconds();
+   solveStatistics->luSolveSeconds += luSolver.solveTimer->elapsedSeconds();
+   solveStatistics->luFactorizationCount += luSolver.factorizations;
+   solveStatistics->luSolveCount += luSolver.solveCount;
+   // The next run counts afresh.
+   luSolver.factorTimer->clearTiming();
+   luSolver.solveTimer->clearTiming();
+   luSolver.factorizations = 0;
+   luSolver.solveCount = 0;
+}
+
+/// The last retry, for data whose scale defeats the claim checks: with
+/// entries from 1e-7 to 1e7 the algorithms hand unprovable claims of
+/// infeasibility and unboundedness back and forth from one basis, on any
+/// setting, while the equilibrium-scaled LP is decided at once. A
+/// bi-equilibrium scaled copy is solved from its slack basis, then the LP
+/// itself from the basis that run ended in (scaling does not change a
+/// basis), so the status and its certificate still come from the LP the
+/// solver was given and pass its checks there.
+void Tarven::retryOnScaledCopy(TvnSolver::AlgorithmType algorithm, double feastol, double opttol)
+{
+   TVN_MSG_ERROR(messageStream << "Numerical troubles: solving a scaled copy, then the LP again "
+                                  "from the basis it ends in.\n";);
+   const RetrySettings retry{feastol, opttol};
+   const TvnLPBase<double> original(static_cast<const TvnLPBase<double>&>(simplexSolver));
+   TvnLPBase<double> scaled(original);
+   TvnEquiliSC scaler(true);
+   scaler.scaleProblem(scaled);
+   loadForRetry(simplexSolver, luSolver, scaled, algorithm, retry);
+   simplexSolver.installSlackBasis();
+   solveCountingRun(true);
+
+   const int rows = simplexSolver.rowCount();
+   const int columns = simplexSolver.columnCount();
+   std::vector<VarStatus> rowStatus(static_cast<std::size_t>(rows));
+   std::vector<VarStatus> columnStatus(static_cast<std::size_t>(columns));
+   const bool known = simplexSolver.basisStatus >= TvnBasis::REGULAR &&
+                      simplexSolver.exportVarStatuses(rowStatus.data(), columnStatus.data()) !=
+                         TvnSolver::NO_PROBLEM;
+   // The run goes on in the algorithm the scaled run ended in.
+   loadForRetry(simplexSolver, luSolver, original, simplexSolver.algorithmType, retry);
+   if(known)
+      simplexSolver.importVarStatuses(rowStatus.data(), columnStatus.data());
+   else
+      simplexSolver.installSlackBasis();
+   solveCountingRun(true);
+}
+
+/// One call of the simplex with what is left of the iteration and time
+/// limits (-1 and infty remove them); its iterations and flips go into the
+/// statistics. An exception ends the run
+/// with lastStatus ERROR. Answers false when the run ended in a singular
+/// basis or by a cycling, stalling or looping stop (the cases the retries of
+/// runRealSimplex address), true otherwise.
+bool Tarven::solveCountingRun(bool fromBasis)
+{
+   // Each call, retries included, gets what is left of the solve's limits.
+   const int iterationLimit = intParameterValue(ITERLIMIT);
+   if(iterationLimit >= 0)
+   {
+      const int remaining = iterationLimit - solveStatistics->iterationCount;
+      simplexSolver.setIterationLimit(remaining > 0 ? remaining : 0);
+   }
+   else
+      simplexSolver.setIterationLimit(-1);
+
+   const double timeLimit = realParameterValue(TIMELIMIT);
+   if(timeLimit < realParameterValue(INFTY))
+   {
+      // A limit used up before the run (during presolve or its undoing) is
+      // reached: the run gets no time, not an unlimited one.
+      const double remaining = timeLimit - solveStatistics->solvingClock->elapsedSeconds();
+      simplexSolver.setTimeLimit(remaining > 0.0 ? remaining : 0.0);
+   }
+   else
+      simplexSolver.setTimeLimit(infinity);
+
+   bool regular = true;
+   try
+   {
+      simplexSolver.solve();
+      if(lastStatus == TvnSolver::ERROR)
+         lastStatus = TvnSolver::UNKNOWN;
+      // A stop for cycling or stalling is no answer either: the retries
+      // address it as they do a singular basis.
+      regular = simplexSolver.solverStatus() != TvnSolver::ABORT_CYCLING;
+   }
+   catch(const TvnException& failure)
+   {
+      TVN_MSG_ERROR(messageStream << "Caught exception <" << failure.message()
+                                  << "> while solving real LP.\n";);
+      lastStatus = TvnSolver::ERROR;
+      const int status = simplexSolver.solverStatus();
+      regular = status != TvnSolver::SINGULAR && status != TvnSolver::ABORT_CYCLING;
+   }
+   catch(...)
+   {
+      TVN_MSG_ERROR(messageStream << "Caught unknown exception while solving real LP.\n";);
+      lastStatus = TvnSolver::ERROR;
+   }
+   const int iterations = simplexSolver.iterationCount();
+   solveStatistics->iterationCount += iterations;
+   solveStatistics->primalIterationCount += iterations > 0 ? simplexSolver.primalIterations : 0;
+   if(fromBasis)
+      solveStatistics->fromBasisIterationCount += iterations;
+   solveStatistics->boundFlipCount += simplexSolver.totalFlips;
+   return regular;
+}
+
+
+} // namespace tarven

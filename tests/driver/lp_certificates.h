@@ -329,11 +329,6 @@ inline Verdict checkFpUnbounded(Tarven& driver, const RandomLp& lp)
 // Certificates in exact arithmetic
 // ---------------------------------------------------------------------------
 
-inline const Rational& exactTolerance()
-{
-   static const Rational tol(1e-50);
-   return tol;
-}
 
 inline std::vector<Rational> fetchedRational(bool ok, const DenseVector<Rational>& v)
 {
@@ -374,16 +369,15 @@ inline std::string exactPrimalFault(const RandomLp& lp, const std::vector<Ration
    return "";
 }
 
-/// Exact optimality to the tolerance T of the solve: x feasible as above;
+/// Exact optimality to the tolerance T = tol of the solve: x feasible as above;
 /// the minimization-form duals yh = sense y, dh = sense (c - A^T y) of the
 /// wrong sign on an infinite side or bound at most T; and the gap c x -
 /// (sum yh_i side_i + sum dh_j bound_j), which equals sum yh_i (A_i x -
 /// side_i) + sum dh_j (x_j - bound_j), at most 2 T times the sum of the
 /// distances and multipliers in these terms: each term is a multiplier at
 /// most T times its distance, or a distance at most 2 T times its multiplier.
-inline Verdict checkExactOptimal(Tarven& driver, const RandomLp& lp)
+inline Verdict checkExactOptimal(Tarven& driver, const RandomLp& lp, const Rational& tol)
 {
-   const Rational& tol = exactTolerance();
    const int n = lp.columnCount(), m = lp.rowCount();
    DenseVector<Rational> xv(n), yv(m);
    const std::vector<Rational> x = fetchedRational(driver.fetchPrimalRational(xv), xv);
@@ -579,12 +573,12 @@ inline Verdict checkExactInfeasible(Tarven& driver, const RandomLp& lp)
       v.note = "Farkas proof holds in the box of radius 1e30 only: " + exactFarkasGaps(lp, y);
       return v;
    }
-   return fails("certificate", "rational Farkas ray proves nothing, not even in the box of radius 1e30");
+   return fails("certificate",
+                "rational Farkas ray proves nothing, not even in the box of radius 1e30: " + exactFarkasGaps(lp, y));
 }
 
-inline Verdict checkExactUnbounded(Tarven& driver, const RandomLp& lp)
+inline Verdict checkExactUnbounded(Tarven& driver, const RandomLp& lp, const Rational& tol)
 {
-   const Rational& tol = exactTolerance();
    const int n = lp.columnCount(), m = lp.rowCount();
    DenseVector<Rational> rv(n), xv(n);
    const std::vector<Rational> r = fetchedRational(driver.fetchUnboundedRayRational(rv), rv);

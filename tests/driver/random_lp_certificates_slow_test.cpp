@@ -175,7 +175,6 @@ std::string statusName(int status)
    }
 }
 
-/// The verdict on one answer; `failure` empty when the answer holds.
 // ---------------------------------------------------------------------------
 // One case
 // ---------------------------------------------------------------------------

@@ -944,8 +944,8 @@ typename LpFormatReader<R>::Outcome LpFormatReader<R>::run()
             lpScanRowLabel(pos, nullptr);
             break;
          }
-         // A Bounds, General, Binary or End line also closes the objective,
-         // of an LP without constraints; the keyword is then read as it is
+         // A Bounds, General, Binary or End line also closes the objective
+         // (an LP without constraints); the keyword is then read as it is
          // after the constraints.
          storeObjective();
          resetPending();

@@ -422,7 +422,8 @@ public:
    // the two LPs, and the private helpers of the exact solve.
    // ---------------------------------------------------------------------
 
-   // Reading the rational LP (tarven_exact_queries.cpp); it must exist.
+   // Reading the rational LP (tarven_exact_queries.cpp). Without one the
+   // counts answer as for an empty LP and the readers of its data throw.
    int rowCountRational() const;
    int columnCountRational() const;
    int nonzeroCountRational() const;
@@ -500,7 +501,7 @@ public:
    bool measureDualViolationRational(Rational& maxViolation, Rational& sumViolation);
 
    /// Compares the two LPs and reports every difference at level 0; true
-   /// when none was found (tarven_consistency.cpp). The rational LP must exist.
+   /// when none was found (tarven_consistency.cpp); false without a rational LP.
    bool compareRealAndRationalLP(bool checkVectors, bool checkMatrix, bool quiet);
 
    // The exact solve (tarven_exact_solve.cpp). solveExactly is the exact

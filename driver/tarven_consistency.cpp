@@ -85,8 +85,16 @@ const char* senseText(int sense)
 /// Compares dimensions and sense, with checkVectors the sides, objective and
 /// bounds, and with checkMatrix every matrix entry; every difference is
 /// reported at level 0 (per entry, or one line per vector when quiet).
+/// Without a rational LP (SYNCMODE_REAL_ONLY) there is nothing to compare:
+/// that is reported and the answer is false.
 bool Tarven::compareRealAndRationalLP(bool checkVectors, bool checkMatrix, bool quiet)
 {
+   if(rationalProblem == nullptr)
+   {
+      TVN_MSG_ERROR(messageStream << "There is no Rational LP to compare with the Real LP."
+                                  << std::endl;);
+      return false;
+   }
    const TvnLPBase<double>& real = *realProblem;
    const TvnLPBase<Rational>& rational = *rationalProblem;
    const double infty = realParameterValue(INFTY);

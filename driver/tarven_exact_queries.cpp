@@ -4,6 +4,7 @@
 #include "driver/tarven.h"
 
 #include "driver/solve_statistics.h"
+#include "foundation/exceptions.h"
 
 namespace tarven
 {
@@ -46,130 +47,141 @@ bool copyPart(const DenseVector<Rational>& part, DenseVector<Rational>& target, 
    return true;
 }
 
+/// The rational LP for a reader of its data. Under SYNCMODE_REAL_ONLY there
+/// may be none: then there is nothing to refer to or copy, which is the
+/// caller's error and not a read through a null pointer.
+const TvnLPBase<Rational>& existingLP(const TvnLPBase<Rational>* lp)
+{
+   if(lp == nullptr)
+      throw TvnInterfaceException("XDRIVE03 There is no rational LP to read");
+   return *lp;
+}
+
 } // namespace
 
 // ---------------------------------------------------------------------------
-// Reading the rational LP
+// Reading the rational LP. Without one the counts and extremes answer as for
+// an empty LP; the readers of rows, columns and vectors throw.
 // ---------------------------------------------------------------------------
 
 int Tarven::rowCountRational() const
 {
-   return rationalProblem->rowCount();
+   return rationalProblem == nullptr ? 0 : rationalProblem->rowCount();
 }
 
 int Tarven::columnCountRational() const
 {
-   return rationalProblem->columnCount();
+   return rationalProblem == nullptr ? 0 : rationalProblem->columnCount();
 }
 
 int Tarven::nonzeroCountRational() const
 {
-   return rationalProblem->nonzeroCount();
+   return rationalProblem == nullptr ? 0 : rationalProblem->nonzeroCount();
 }
 
 Rational Tarven::smallestAbsEntryRational() const
 {
-   return rationalProblem->smallestAbsEntry();
+   return rationalProblem == nullptr ? Rational(infinity) : rationalProblem->smallestAbsEntry();
 }
 
 Rational Tarven::largestAbsEntryRational() const
 {
-   return rationalProblem->largestAbsEntry();
+   return rationalProblem == nullptr ? Rational(0) : rationalProblem->largestAbsEntry();
 }
 
 void Tarven::extractRowRational(int i, LPRowRecord<Rational>& row) const
 {
-   rationalProblem->extractRow(i, row);
+   existingLP(rationalProblem).extractRow(i, row);
 }
 
 void Tarven::extractRowsRational(int start, int end, LPRowSetBase<Rational>& rows) const
 {
-   rationalProblem->extractRows(start, end, rows);
+   existingLP(rationalProblem).extractRows(start, end, rows);
 }
 
 const SparseVector<Rational>& Tarven::rowVectorRational(int i) const
 {
-   return rationalProblem->rowVector(i);
+   return existingLP(rationalProblem).rowVector(i);
 }
 
 const DenseVector<Rational>& Tarven::rightSideVectorRational() const
 {
-   return rationalProblem->rightSideVector();
+   return existingLP(rationalProblem).rightSideVector();
 }
 
 Rational Tarven::rightSideRational(int i) const
 {
-   return rationalProblem->rightSide(i);
+   return existingLP(rationalProblem).rightSide(i);
 }
 
 const DenseVector<Rational>& Tarven::leftSideVectorRational() const
 {
-   return rationalProblem->leftSideVector();
+   return existingLP(rationalProblem).leftSideVector();
 }
 
 Rational Tarven::leftSideRational(int i) const
 {
-   return rationalProblem->leftSide(i);
+   return existingLP(rationalProblem).leftSide(i);
 }
 
 RowKind Tarven::rowKindRational(int i) const
 {
-   return rationalProblem->rowKind(i);
+   return existingLP(rationalProblem).rowKind(i);
 }
 
 void Tarven::extractColumnRational(int j, LPColRecord<Rational>& column) const
 {
-   rationalProblem->extractColumn(j, column);
+   existingLP(rationalProblem).extractColumn(j, column);
 }
 
 void Tarven::extractColumnsRational(int start, int end, LPColSetBase<Rational>& columns) const
 {
-   rationalProblem->extractColumns(start, end, columns);
+   existingLP(rationalProblem).extractColumns(start, end, columns);
 }
 
 const SparseVector<Rational>& Tarven::columnVectorRational(int j) const
 {
-   return rationalProblem->columnVector(j);
+   return existingLP(rationalProblem).columnVector(j);
 }
 
 const DenseVector<Rational>& Tarven::upperBoundVectorRational() const
 {
-   return rationalProblem->upperBoundVector();
+   return existingLP(rationalProblem).upperBoundVector();
 }
 
 Rational Tarven::upperBoundRational(int j) const
 {
-   return rationalProblem->upperBound(j);
+   return existingLP(rationalProblem).upperBound(j);
 }
 
 const DenseVector<Rational>& Tarven::lowerBoundVectorRational() const
 {
-   return rationalProblem->lowerBoundVector();
+   return existingLP(rationalProblem).lowerBoundVector();
 }
 
 Rational Tarven::lowerBoundRational(int j) const
 {
-   return rationalProblem->lowerBound(j);
+   return existingLP(rationalProblem).lowerBound(j);
 }
 
 void Tarven::extractObjectiveRational(DenseVector<Rational>& objective) const
 {
-   rationalProblem->extractObjective(objective);
+   existingLP(rationalProblem).extractObjective(objective);
 }
 
 Rational Tarven::objectiveRational(int j) const
 {
-   return rationalProblem->objective(j);
+   return existingLP(rationalProblem).objective(j);
 }
 
 const DenseVector<Rational>& Tarven::storedObjectiveVectorRational() const
 {
-   return rationalProblem->storedObjectiveVector();
+   return existingLP(rationalProblem).storedObjectiveVector();
 }
 
 Rational Tarven::storedObjectiveRational(int j) const
 {
-   return rationalProblem->storedObjective(j);
+   return existingLP(rationalProblem).storedObjective(j);
 }
 
 // ---------------------------------------------------------------------------
@@ -250,8 +262,13 @@ Rational Tarven::objectiveValueRational()
    return Rational(0);
 }
 
+// The rational fetches size the parts by the rational LP; without one
+// (SYNCMODE_REAL_ONLY before any rational work) they deliver nothing.
+
 bool Tarven::fetchPrimalRational(DenseVector<Rational>& x)
 {
+   if(rationalProblem == nullptr)
+      return false;
    const int needed = rationalProblem->columnCount();
    if(!primalAvailable() || x.dim() < needed)
       return false;
@@ -261,6 +278,8 @@ bool Tarven::fetchPrimalRational(DenseVector<Rational>& x)
 
 bool Tarven::fetchSlacksRational(DenseVector<Rational>& s)
 {
+   if(rationalProblem == nullptr)
+      return false;
    const int needed = rationalProblem->rowCount();
    if(!primalAvailable() || s.dim() < needed)
       return false;
@@ -270,6 +289,8 @@ bool Tarven::fetchSlacksRational(DenseVector<Rational>& s)
 
 bool Tarven::fetchUnboundedRayRational(DenseVector<Rational>& ray)
 {
+   if(rationalProblem == nullptr)
+      return false;
    const int needed = rationalProblem->columnCount();
    if(!unboundedRayAvailable() || ray.dim() < needed)
       return false;
@@ -279,6 +300,8 @@ bool Tarven::fetchUnboundedRayRational(DenseVector<Rational>& ray)
 
 bool Tarven::fetchDualRational(DenseVector<Rational>& y)
 {
+   if(rationalProblem == nullptr)
+      return false;
    const int needed = rationalProblem->rowCount();
    if(!dualAvailable() || y.dim() < needed)
       return false;
@@ -288,6 +311,8 @@ bool Tarven::fetchDualRational(DenseVector<Rational>& y)
 
 bool Tarven::fetchReducedCostsRational(DenseVector<Rational>& d)
 {
+   if(rationalProblem == nullptr)
+      return false;
    const int needed = rationalProblem->columnCount();
    if(!dualAvailable() || d.dim() < needed)
       return false;
@@ -297,6 +322,8 @@ bool Tarven::fetchReducedCostsRational(DenseVector<Rational>& d)
 
 bool Tarven::fetchFarkasRayRational(DenseVector<Rational>& farkas)
 {
+   if(rationalProblem == nullptr)
+      return false;
    const int needed = rationalProblem->rowCount();
    if(!farkasRayAvailable() || farkas.dim() < needed)
       return false;

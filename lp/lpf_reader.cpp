@@ -819,6 +819,15 @@ bool lpMatchConstraintsHeader(const char*& pos)
           || lpMatchKeyword(pos, "s[.][    ]t[.]");
 }
 
+/// True when a Bounds, General, Binary or End keyword starts the line; pos
+/// stays where it is.
+bool lpStartsLaterSection(const char* pos)
+{
+   return lpMatchKeyword(pos, "bound[s]") || lpMatchKeyword(pos, "bin[ary]")
+          || lpMatchKeyword(pos, "bin[aries]") || lpMatchKeyword(pos, "gen[erals]")
+          || lpMatchKeyword(pos, "int[egers]") || lpMatchKeyword(pos, "end");
+}
+
 /// Keywords of the sections from the constraints on, in table order. Returns
 /// true when the label step follows. finished: an end line; syntaxError: a
 /// constraints header in a later section while a coefficient is pending.
@@ -884,6 +893,9 @@ typename LpFormatReader<R>::Outcome LpFormatReader<R>::run()
             return READ_LINE_TOO_LONG;
          }
          TVN_MSG_ERROR(messageStream << "ELPFRD07 No 'End' marker found" << std::endl;);
+         // An LP without constraints still has its objective.
+         if(section == LP_OBJECTIVE)
+            storeObjective();
          dropOpenConstraint();
          return READ_FINISHED;
       }
@@ -925,10 +937,20 @@ typename LpFormatReader<R>::Outcome LpFormatReader<R>::run()
             resetPending();
             section = LP_CONSTRAINTS;
             labelStep(pos);
+            break;
          }
-         else
+         if(!lpStartsLaterSection(pos))
+         {
             lpScanRowLabel(pos, nullptr);
-         break;
+            break;
+         }
+         // A Bounds, General, Binary or End line also closes the objective
+         // (an LP without constraints); the keyword is then read as it is
+         // after the constraints.
+         storeObjective();
+         resetPending();
+         section = LP_CONSTRAINTS;
+         [[fallthrough]];
       default:
       {
          bool finished = false;

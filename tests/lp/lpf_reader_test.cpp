@@ -182,7 +182,18 @@ const LpCase LP_CASES[] = {
    {"text after the end line is not read", "max\n x\nst\n r: x <= 9\nend\ngarbage <<\n",
     "max; x[0,inf]=1; r: -inf..9 = 1*x"},
    {"empty input", "", "max;"},
-   {"no constraints header", "max\n obj: x + y\n", "max; x[0,inf] y[0,inf]"},
+   // Without constraints the objective ends at the next section or at the
+   // end of the text; keywords count at the start of a line only.
+   {"no constraints header", "max\n obj: x + y\n", "max; x[0,inf]=1 y[0,inf]=1"},
+   {"objective closed by the end line", "min\n obj: x + 10\nend\n", "min; x[0,inf]=1"},
+   {"objective closed by bounds", "max\n obj: 2 x + y\nbounds\n x <= 4\nend\n",
+    "max; x[0,4]=2 y[0,inf]=1"},
+   {"objective closed by generals", "max\n obj: x\ngeneral\n x\nend\n", "max; x[0,inf]=1; int: 0"},
+   {"objective closed by integers", "max\n obj: x\ninteger\n x\n", "max; x[0,inf]=1; int: 0"},
+   {"objective closed by binaries", "min\n obj: x - y\nbinaries\n y\nend\n",
+    "min; x[0,inf]=1 y[0,1]=-1; int: 1"},
+   {"keyword inside the objective", "max\n obj: x +\n end\nend\n", "max; x[0,inf]=1 end[0,inf]=1"},
+   {"no constraints, then a constraints header", "max\n x\nbounds\n x <= 4\nst\nend\n", nullptr},
    {"no sense line", "x + y\n", nullptr},
 };
 
@@ -277,6 +288,24 @@ TEST(LpFormatReader, ErrorsNameTheLine)
       readLp(lp, c.text);
       EXPECT_TRUE(captured.contains(c.message)) << captured.str();
    }
+}
+
+/// The end line closes an objective without constraints: no column "End",
+/// the objective kept and its constant reported, no missing-end error.
+TEST(LpFormatReader, EndLineClosesAnObjectiveWithoutConstraints)
+{
+   TvnLPBase<double> lp;
+   NameTable cols;
+   CapturedMessages captured;
+   ASSERT_TRUE(readLp(lp, "Minimize\n obj: x + 10\nEnd\n", nullptr, &cols));
+   ASSERT_EQ(lp.columnCount(), 1);
+   EXPECT_EQ(lp.rowCount(), 0);
+   EXPECT_STREQ(cols.name(0), "x");
+   EXPECT_EQ(lp.objective(0), 1.0);
+   EXPECT_EQ(lp.sense(), SENSE_MINIMIZE);
+   EXPECT_TRUE(captured.contains("WLPFRD13 Warning: In line 2: objective constant 10 ignored"))
+      << captured.str();
+   EXPECT_FALSE(captured.contains("ELPFRD07")) << captured.str();
 }
 
 TEST(LpFormatReader, LineLengthLimit)

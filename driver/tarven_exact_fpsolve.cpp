@@ -83,7 +83,7 @@ int Tarven::solveRealForRefinement(bool fromScratch, DenseVector<double>& primal
          TVN_MSG_INFO1(messageStream << std::endl;);
          const int savedStatus = lastStatus;
          lastStatus = TvnSolver::UNKNOWN;
-         runRealSimplex();
+         runRealSimplex(false);
          // runRealSimplex reports a caught exception through lastStatus.
          status = lastStatus == TvnSolver::ERROR ? int(TvnSolver::ERROR)
                                                  : int(simplexSolver.solverStatus());

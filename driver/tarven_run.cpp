@@ -54,7 +54,7 @@ void loadForRetry(TvnSolver& solver, SLUFactor& lu, const TvnLPBase<double>& lp,
 /// An exception ends the run with lastStatus ERROR. The run's iterations,
 /// flips and LU timings are added to the statistics and the LU solver's
 /// counters are cleared.
-void Tarven::runRealSimplex()
+void Tarven::runRealSimplex(bool retryScaledCopy)
 {
    const bool fromBasis = basisKnown;
 
@@ -137,7 +137,7 @@ void Tarven::runRealSimplex()
          // The slack basis a fresh solve starts from (boxed columns on the
          // bound their cost favours), so this retry is that solve.
          simplexSolver.installSlackBasis();
-         if(!solveCountingRun(true))
+         if(!solveCountingRun(true) && retryScaledCopy)
             retryOnScaledCopy(algorithm, runFeastol, runOpttol);
       }
       // The user's ratio tester again for later runs; the result of the

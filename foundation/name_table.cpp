@@ -10,6 +10,22 @@
 namespace tarven
 {
 
+namespace
+{
+/// Hash slots per name slot: with at most half the slots used, a lookup
+/// takes a probe or two, also when the names fill their capacity.
+constexpr int hashSlotsPerName = 2;
+/// Used and released slots together beyond this share of the table make the
+/// next add rebuild it at the same size: lookups of absent names stop only
+/// at free slots, and removals would otherwise use those up.
+constexpr double maxOccupiedShare = 0.75;
+
+int hashSizeFor(int nameCapacity)
+{
+   return narrowSize(static_cast<std::int64_t>(hashSlotsPerName) * nameCapacity);
+}
+} // namespace
+
 int nameHash(const char* const* name)
 {
    std::uint32_t h = 0;
@@ -24,7 +40,7 @@ int nameHash(const char* const* name)
 
 NameTable::NameTable(int max, int memMax, double keyGrowth, double textGrowth)
    : names(max), text(nullptr), textCapacity_(0), textUsed_(0),
-     hashTable(nameHash, max <= 0 ? 8 : max, keyGrowth), keyGrowthFactor(keyGrowth),
+     hashTable(nameHash, hashSizeFor(names.capacity()), keyGrowth), keyGrowthFactor(keyGrowth),
      textGrowthFactor(textGrowth)
 {
    textCapacity_ = memMax > 0 ? memMax
@@ -77,9 +93,12 @@ void NameTable::add(ItemKey& k, const char* s)
    if(names.slotsInUse() + 1 > names.capacity())
    {
       const int c = narrowGrowth(names.capacity() * keyGrowthFactor + 8.0);
-      hashTable.rehash(c, 0);
+      hashTable.rehash(hashSizeFor(c), 0);
       names.setCapacity(c);
    }
+   else if(hashTable.usedCount() + hashTable.releasedCount() + 1
+           > maxOccupiedShare * hashTable.size())
+      hashTable.rehash(hashTable.size(), hashTable.probeStep());
 
    const std::int64_t length = static_cast<std::int64_t>(std::strlen(s));
    if(length + textUsed_ >= textCapacity_)
@@ -172,7 +191,7 @@ void NameTable::clear()
 
 std::int64_t NameTable::setCapacity(int n)
 {
-   hashTable.rehash(n, 0);
+   hashTable.rehash(hashSizeFor(n < names.slotsInUse() ? names.slotsInUse() : n), 0);
    return names.setCapacity(n);
 }
 

@@ -200,6 +200,17 @@ public:
       }
    }
 
+   /// Replaces the key of every used slot by move(key), which must keep its
+   /// hash and its equality to other keys (the name table moves its text
+   /// block this way); the slots stay as they are.
+   template <class Move>
+   void moveKeys(Move move)
+   {
+      for(int i = 0; i < entries.size(); ++i)
+         if(entries[i].status == ENTRY_USED)
+            entries[i].key = move(entries[i].key);
+   }
+
    /// Every slot free, no pairs; the size stays.
    void clear()
    {

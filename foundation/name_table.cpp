@@ -26,14 +26,19 @@ int hashSizeFor(int nameCapacity)
 }
 } // namespace
 
+// h mod (2^28 - 1) by folding: 2^28 leaves the remainder 1, so the top four
+// bits add to the low 28; the sum exceeds the modulus by less than 17.
 int nameHash(const char* const* name)
 {
+   constexpr std::uint32_t modulus = 0x0FFFFFFFu;
    std::uint32_t h = 0;
    for(const char* p = *name; *p != '\0'; ++p)
    {
       const std::int32_t c = static_cast<signed char>(*p);
       h = h * 65u + static_cast<std::uint32_t>(c - 48);
-      h %= 0x0FFFFFFFu;
+      h = (h & modulus) + (h >> 28);
+      if(h >= modulus)
+         h -= modulus;
    }
    return static_cast<int>(h);
 }
@@ -195,30 +200,28 @@ std::int64_t NameTable::setCapacity(int n)
    return names.setCapacity(n);
 }
 
-void NameTable::rebuildHash(bool downward)
+void NameTable::rebuildHash()
 {
    hashTable.clear();
    const int count = names.count();
-   if(downward)
-   {
-      for(int n = count - 1; n >= 0; --n)
-         hashTable.add(text + names.item(n), names.key(n));
-   }
-   else
-   {
-      for(int n = 0; n < count; ++n)
-         hashTable.add(text + names.item(n), names.key(n));
-   }
+   for(int n = 0; n < count; ++n)
+      hashTable.add(text + names.item(n), names.key(n));
 }
 
 void NameTable::setTextCapacity(int n)
 {
    if(n < textUsed_)
       n = textUsed_;
+   // The old address as a number: the old block is gone after the move.
+   const std::uintptr_t oldText = reinterpret_cast<std::uintptr_t>(text);
    reallocateArray(text, n);
    textCapacity_ = n;
-   // The hash keys point into the block, which may have moved.
-   rebuildHash(true);
+   // The hash keys point into the block, which may have moved: they move
+   // along with it, at the same offsets, so no name is hashed again.
+   const char* const newText = text;
+   hashTable.moveKeys([oldText, newText](const char* key) {
+      return newText + (reinterpret_cast<std::uintptr_t>(key) - oldText);
+   });
 }
 
 void NameTable::packText()
@@ -241,7 +244,7 @@ void NameTable::packText()
    textUsed_ = used;
    freeArray(packed);
 
-   rebuildHash(false);
+   rebuildHash();
 }
 
 std::ostream& operator<<(std::ostream& out, const NameTable& table)

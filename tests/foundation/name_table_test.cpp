@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdint>
 #include <map>
 #include <random>
 #include <sstream>
@@ -69,6 +70,22 @@ TEST(NameHash, Values)
    const int h = hashOf(longName.c_str());
    EXPECT_GE(h, 0);
    EXPECT_LT(h, 1 << 28);
+
+   // The formula step by step, on random texts of every byte value but 0.
+   std::mt19937 rng(65);
+   for(int trial = 0; trial < 2000; ++trial)
+   {
+      std::string text(1 + rng() % 40, ' ');
+      for(char& ch : text)
+         ch = static_cast<char>(1 + rng() % 255);
+      std::uint32_t expected = 0;
+      for(const char ch : text)
+      {
+         expected = expected * 65u + static_cast<std::uint32_t>(static_cast<signed char>(ch) - 48);
+         expected %= 0x0FFFFFFFu;
+      }
+      EXPECT_EQ(hashOf(text.c_str()), static_cast<int>(expected)) << "trial " << trial;
+   }
 }
 
 TEST(HashTable, ProbeSteps)

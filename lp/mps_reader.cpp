@@ -28,9 +28,11 @@ namespace tarven
 namespace
 {
 
+// The first characters are compared before the call: most entries of a
+// COLUMNS line name a row other than the objective.
 bool sameText(const char* a, const char* b)
 {
-   return std::strcmp(a, b) == 0;
+   return a[0] == b[0] && std::strcmp(a, b) == 0;
 }
 
 /// Value field -> number. The double reader refuses a field that is not one

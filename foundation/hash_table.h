@@ -54,6 +54,7 @@ private:
    GrowArray<Entry> entries;
    int probeStep_;
    int usedCount_;
+   int releasedCount_;
    HashFunction hashFunction;
    double growFactor_;
 
@@ -76,13 +77,14 @@ private:
       for(int i = 0; i < entries.size(); ++i)
          entries[i].status = ENTRY_FREE;
       usedCount_ = 0;
+      releasedCount_ = 0;
    }
 
 public:
    /// A table of `size` free slots (at least one) and the probe step for that size.
    HashTable(HashFunction hash, int size, double growFactor)
-      : entries(size < 1 ? 1 : size), probeStep_(1), usedCount_(0), hashFunction(hash),
-        growFactor_(growFactor)
+      : entries(size < 1 ? 1 : size), probeStep_(1), usedCount_(0), releasedCount_(0),
+        hashFunction(hash), growFactor_(growFactor)
    {
       freeAllSlots();
       probeStep_ = computeProbeStep();
@@ -95,6 +97,12 @@ public:
    int usedCount() const
    {
       return usedCount_;
+   }
+   /// Slots released since the last rebuild and not reused: lookups of
+   /// absent keys pass over them as over used ones.
+   int releasedCount() const
+   {
+      return releasedCount_;
    }
    int probeStep() const
    {
@@ -173,6 +181,8 @@ public:
       int p = homeSlot(key);
       while(entries[p].status == ENTRY_USED)
          p = nextSlot(p);
+      if(entries[p].status == ENTRY_RELEASED)
+         --releasedCount_;
       entries[p].key = key;
       entries[p].value = value;
       entries[p].status = ENTRY_USED;
@@ -186,7 +196,19 @@ public:
       {
          entries[slot].status = ENTRY_RELEASED;
          --usedCount_;
+         ++releasedCount_;
       }
+   }
+
+   /// Replaces the key of every used slot by move(key), which must keep its
+   /// hash and its equality to other keys (the name table moves its text
+   /// block this way); the slots stay as they are.
+   template <class Move>
+   void moveKeys(Move move)
+   {
+      for(int i = 0; i < entries.size(); ++i)
+         if(entries[i].status == ENTRY_USED)
+            entries[i].key = move(entries[i].key);
    }
 
    /// Every slot free, no pairs; the size stays.

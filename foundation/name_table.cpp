@@ -10,21 +10,42 @@
 namespace tarven
 {
 
+namespace
+{
+/// Hash slots per name slot: with at most half the slots used, a lookup
+/// takes a probe or two, also when the names fill their capacity.
+constexpr int hashSlotsPerName = 2;
+/// Used and released slots together beyond this share of the table make the
+/// next add rebuild it at the same size: lookups of absent names stop only
+/// at free slots, and removals would otherwise use those up.
+constexpr double maxOccupiedShare = 0.75;
+
+int hashSizeFor(int nameCapacity)
+{
+   return narrowSize(static_cast<std::int64_t>(hashSlotsPerName) * nameCapacity);
+}
+} // namespace
+
+// h mod (2^28 - 1) by folding: 2^28 leaves the remainder 1, so the top four
+// bits add to the low 28; the sum exceeds the modulus by less than 17.
 int nameHash(const char* const* name)
 {
+   constexpr std::uint32_t modulus = 0x0FFFFFFFu;
    std::uint32_t h = 0;
    for(const char* p = *name; *p != '\0'; ++p)
    {
       const std::int32_t c = static_cast<signed char>(*p);
       h = h * 65u + static_cast<std::uint32_t>(c - 48);
-      h %= 0x0FFFFFFFu;
+      h = (h & modulus) + (h >> 28);
+      if(h >= modulus)
+         h -= modulus;
    }
    return static_cast<int>(h);
 }
 
 NameTable::NameTable(int max, int memMax, double keyGrowth, double textGrowth)
    : names(max), text(nullptr), textCapacity_(0), textUsed_(0),
-     hashTable(nameHash, max <= 0 ? 8 : max, keyGrowth), keyGrowthFactor(keyGrowth),
+     hashTable(nameHash, hashSizeFor(names.capacity()), keyGrowth), keyGrowthFactor(keyGrowth),
      textGrowthFactor(textGrowth)
 {
    textCapacity_ = memMax > 0 ? memMax
@@ -77,9 +98,12 @@ void NameTable::add(ItemKey& k, const char* s)
    if(names.slotsInUse() + 1 > names.capacity())
    {
       const int c = narrowGrowth(names.capacity() * keyGrowthFactor + 8.0);
-      hashTable.rehash(c, 0);
+      hashTable.rehash(hashSizeFor(c), 0);
       names.setCapacity(c);
    }
+   else if(hashTable.usedCount() + hashTable.releasedCount() + 1
+           > maxOccupiedShare * hashTable.size())
+      hashTable.rehash(hashTable.size(), hashTable.probeStep());
 
    const std::int64_t length = static_cast<std::int64_t>(std::strlen(s));
    if(length + textUsed_ >= textCapacity_)
@@ -172,34 +196,32 @@ void NameTable::clear()
 
 std::int64_t NameTable::setCapacity(int n)
 {
-   hashTable.rehash(n, 0);
+   hashTable.rehash(hashSizeFor(n < names.slotsInUse() ? names.slotsInUse() : n), 0);
    return names.setCapacity(n);
 }
 
-void NameTable::rebuildHash(bool downward)
+void NameTable::rebuildHash()
 {
    hashTable.clear();
    const int count = names.count();
-   if(downward)
-   {
-      for(int n = count - 1; n >= 0; --n)
-         hashTable.add(text + names.item(n), names.key(n));
-   }
-   else
-   {
-      for(int n = 0; n < count; ++n)
-         hashTable.add(text + names.item(n), names.key(n));
-   }
+   for(int n = 0; n < count; ++n)
+      hashTable.add(text + names.item(n), names.key(n));
 }
 
 void NameTable::setTextCapacity(int n)
 {
    if(n < textUsed_)
       n = textUsed_;
+   // The old address as a number: the old block is gone after the move.
+   const std::uintptr_t oldText = reinterpret_cast<std::uintptr_t>(text);
    reallocateArray(text, n);
    textCapacity_ = n;
-   // The hash keys point into the block, which may have moved.
-   rebuildHash(true);
+   // The hash keys point into the block, which may have moved: they move
+   // along with it, at the same offsets, so no name is hashed again.
+   const char* const newText = text;
+   hashTable.moveKeys([oldText, newText](const char* key) {
+      return newText + (reinterpret_cast<std::uintptr_t>(key) - oldText);
+   });
 }
 
 void NameTable::packText()
@@ -222,7 +244,7 @@ void NameTable::packText()
    textUsed_ = used;
    freeArray(packed);
 
-   rebuildHash(false);
+   rebuildHash();
 }
 
 std::ostream& operator<<(std::ostream& out, const NameTable& table)

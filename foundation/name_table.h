@@ -31,9 +31,8 @@ private:
 
    /// Releases the hash slot of name number n.
    void releaseHashSlot(int n);
-   /// All hash slots free, then every name added again: from the highest
-   /// number down when `downward`, else from number 0 up.
-   void rebuildHash(bool downward);
+   /// All hash slots free, then every name added again from number 0 up.
+   void rebuildHash();
 
 public:
    explicit NameTable(int max = 10000, int memMax = -1, double keyGrowthFactor = 2.0,

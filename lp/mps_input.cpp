@@ -1,7 +1,6 @@
 #include "lp/mps_input.h"
 
 #include <cstring>
-#include <streambuf>
 
 #include "foundation/messages.h"
 
@@ -40,9 +39,11 @@ bool endsRecord(const char* word)
    return word == nullptr || word[0] == '$';
 }
 
+// The first characters are compared before the call: the marker words this
+// tests for are rare, and it runs on every data line.
 bool isWord(const char* word, const char* text)
 {
-   return word != nullptr && std::strcmp(word, text) == 0;
+   return word != nullptr && word[0] == text[0] && std::strcmp(word, text) == 0;
 }
 
 void copyName(char* target, const char* name)
@@ -112,70 +113,43 @@ void MPSInput::underscoreInnerBlanks(char* buffer, int start, int end)
 // a CR just before the LF (or before the end of the input) is dropped rather
 // than kept as part of the line: a CR LF text then reads exactly as the same
 // text with LF ends, also for the length tests of the layout detection. The
-// line never goes beyond MAX_LINE_LENGTH characters in the buffer; a longer
-// one leaves the stream failed with the rest of the line unread.
+// line never goes beyond MAX_LINE_LENGTH characters; a longer one leaves the
+// stream failed.
+//
+// The stream's getline scans its buffer in bulk. It may store one character
+// more than a line holds, which is accepted only as the CR of the line end.
 int MPSInput::readLine()
 {
-   int length = 0;
-   std::ios_base::iostate state = std::ios_base::goodbit;
-   const std::istream::sentry guard(input, true);
-
-   if(guard)
+   constexpr int room = MAX_LINE_LENGTH + 1;
+   input.getline(lineBuffer, room + 1);
+   const std::streamsize extracted = input.gcount();
+   int length;
+   if(input.fail())
    {
-      std::streambuf* source = input.rdbuf();
-      int extracted = 0;
-      bool lineFeed = false;
-
-      for(;;)
+      // Nothing extracted (the end of the input, or a stream failed before):
+      // an empty line. Otherwise the line did not fit.
+      if(extracted == 0)
       {
-         const int c = source->sbumpc();
-         if(c == std::char_traits<char>::eof())
-         {
-            state |= std::ios_base::eofbit;
-            break;
-         }
-         ++extracted;
-         if(c == '\n')
-         {
-            lineFeed = true;
-            break;
-         }
-         if(length < MAX_LINE_LENGTH)
-         {
-            lineBuffer[length++] = static_cast<char>(c);
-            continue;
-         }
-         // One character more than the buffer takes: only the CR of the line
-         // end may come here.
-         if(c == '\r')
-         {
-            const int next = source->sgetc();
-            if(next == '\n')
-            {
-               source->sbumpc();
-               lineFeed = true;
-               break;
-            }
-            if(next == std::char_traits<char>::eof())
-            {
-               state |= std::ios_base::eofbit;
-               break;
-            }
-         }
-         state |= std::ios_base::failbit;
-         input.setstate(state);
-         lineBuffer[length] = '\0';
+         lineBuffer[0] = '\0';
+         return 0;
+      }
+      lineBuffer[MAX_LINE_LENGTH] = '\0';
+      return -1;
+   }
+   // Without the end of the input the LF was extracted too.
+   length = static_cast<int>(input.eof() ? extracted : extracted - 1);
+   if(length == room)
+   {
+      if(lineBuffer[MAX_LINE_LENGTH] != '\r')
+      {
+         input.setstate(std::ios_base::failbit);
+         lineBuffer[MAX_LINE_LENGTH] = '\0';
          return -1;
       }
-
-      if(length > 0 && lineBuffer[length - 1] == '\r'
-         && (lineFeed || (state & std::ios_base::eofbit) != 0))
-         --length;
-      if(extracted == 0)
-         state |= std::ios_base::failbit;
-      input.setstate(state);
+      --length;
    }
-
+   if(length > 0 && lineBuffer[length - 1] == '\r')
+      --length;
    lineBuffer[length] = '\0';
    return length;
 }

@@ -146,7 +146,7 @@ private:
    int linesRead;
    int sense;
    bool errorReported;
-   char lineBuffer[MAX_LINE_LENGTH + 1];
+   char lineBuffer[MAX_LINE_LENGTH + 2]; ///< room for the CR of a line of full length
    const char* fields[6];
    char problem[MAX_LINE_LENGTH + 1];
    char objective[MAX_LINE_LENGTH + 1];

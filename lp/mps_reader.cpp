@@ -28,9 +28,11 @@ namespace tarven
 namespace
 {
 
+// The first characters are compared before the call: most entries of a
+// COLUMNS line name a row other than the objective.
 bool sameText(const char* a, const char* b)
 {
-   return std::strcmp(a, b) == 0;
+   return a[0] == b[0] && std::strcmp(a, b) == 0;
 }
 
 /// Value field -> number. The double reader refuses a field that is not one
@@ -293,9 +295,14 @@ void mpsParseColumnsSection(MPSInput& mps, const LPRowSetBase<R>& rows, const Na
       if(!mpsReadValue(mps, valueText, warning, lastValue, value))
          return false;
       if(sameText(rowName, mps.objectiveName()))
+      {
          record.setObjective(value);
-      else if(rowNames.has(rowName))
-         entries.add(mps, columnName.c_str(), rowName, rowNames.number(rowName), value);
+         return true;
+      }
+      // One lookup: number is -1 for a name that is not a row.
+      const int row = rowNames.number(rowName);
+      if(row >= 0)
+         entries.add(mps, columnName.c_str(), rowName, row, value);
       else
          mps.warnIgnoredEntry("Column", columnName.c_str(), "row", rowName);
       return true;
@@ -406,14 +413,14 @@ void mpsParseSideSection(MPSInput& mps, LPRowSetBase<R>& rows, const NameTable& 
       R value;
       if(std::is_same<R, double>::value && !mpsReadValue(mps, valueText, warning, lastValue, value))
          return false;
-      if(!rowNames.has(rowName))
+      const int r = rowNames.number(rowName);
+      if(r < 0)
       {
          mps.warnIgnoredEntry(kind.ranges ? "Range" : "RHS", mps.field(1), "row", rowName);
          return true;
       }
       if(!std::is_same<R, double>::value)
          mpsReadValue(mps, valueText, warning, lastValue, value);
-      const int r = rowNames.number(rowName);
       if(kind.ranges)
          mpsApplyRange(rows, r, value);
       else
@@ -536,12 +543,12 @@ void mpsParseBoundsSection(MPSInput& mps, LPColSetBase<R>& columns, const NameTa
          setName = mps.field(2);
       if(setName != mps.field(2))
          continue;
-      if(!colNames.has(mps.field(3)))
+      const int c = colNames.number(mps.field(3));
+      if(c < 0)
       {
          mps.warnIgnoredEntry("column", mps.field(3), "bound", setName.c_str());
          continue;
       }
-      const int c = colNames.number(mps.field(3));
       R value = R(0);
       if(mps.field(4) == nullptr)
          lastValue = R(0);

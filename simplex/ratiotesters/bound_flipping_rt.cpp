@@ -53,6 +53,19 @@ double boundDistance(double x, double v, double lower, double upper, double max)
    return -((x < 0.0 ? upper : lower) - v) / x;
 }
 
+/// Brings breakpoints[sorted + 1 ..] into order far enough that the next
+/// one is final and returns the new last sorted position: partialQuickSort
+/// places at least sortChunk more; zero or one remaining breakpoint is in
+/// place already.
+int sortAhead(FlipBreakpoint* breakpoints, int sorted, int count)
+{
+   const int from = sorted + 1;
+   if(from >= count - 1)
+      return count - 1;
+   BreakpointOrder order;
+   return partialQuickSort(breakpoints, order, from, count, sortChunk);
+}
+
 /// The bookkeeping of a successful long-step pick that passed usedBp
 /// breakpoints: the relaxations end and the tolerances tighten; a pick past
 /// breakpoints beyond the bound tolerance flips them (usedBp flips, recorded
@@ -199,16 +212,6 @@ void TvnBoundFlippingRT::collectBreakpointsMin(int& count, int& minPos, const in
    }
 }
 
-// partialQuickSort places at least the next sortChunk breakpoints from
-// `sorted + 1` on; zero or one remaining breakpoint is in place already.
-int TvnBoundFlippingRT::sortAhead(int sorted, int count)
-{
-   const int from = sorted + 1;
-   if(from >= count - 1)
-      return count - 1;
-   BreakpointOrder order;
-   return partialQuickSort(breakpoints.data, order, from, count, sortChunk);
-}
 
 TvnBoundFlippingRT::OriginData TvnBoundFlippingRT::originData(int origin)
 {
@@ -238,6 +241,77 @@ bool TvnBoundFlippingRT::dropIfBasic(FlipBreakpoint& bp)
       solver->CoPvec->delta.clearEntry(bp.index);
    bp.index = -1;
    return true;
+}
+
+// The scan in ascending order keeps a candidate whenever its pivot beats
+// the largest so far, so it ends on the first candidate, in that order, of
+// the largest pivot: which pivot that is does not depend on the order, and
+// one pass over the unsorted breakpoints finds it. Its first place is
+// clear without sorting when one candidate of that pivot has a smaller
+// value than every other; only equal values (or a NaN, which the order does
+// not place) need the sorted scan, which then stops at that pivot. The
+// breakpoints after the chosen one are left unsorted: nothing reads them.
+int stableFlipBreakpoint(FlipBreakpoint* breakpoints, int from, int count, int& sorted,
+                         double& moststable, double bpValue, const double* delta,
+                         const double* values, const double* lower, const double* upper,
+                         double max)
+{
+   double best = moststable;
+   int first = -1;
+   bool tiedValue = false;
+   // A NaN anywhere, also among the breakpoints already passed, may have
+   // left the sorted part out of order.
+   bool unordered = false;
+   for(int k = 0; k < from; ++k)
+      if(std::isnan(breakpoints[k].value))
+         unordered = true;
+   for(int k = from; k < count; ++k)
+   {
+      const FlipBreakpoint& bp = breakpoints[k];
+      if(std::isnan(bp.value))
+         unordered = true;
+      const int p = bp.index;
+      const double pivot = std::fabs(delta[p]);
+      if(!(pivot > moststable && pivot >= best)
+         || !(bpValue >= boundDistance(delta[p], values[p], lower[p], upper[p], max)))
+         continue;
+      if(pivot > best)
+      {
+         best = pivot;
+         first = k;
+         tiedValue = false;
+      }
+      else if(bp.value < breakpoints[first].value)
+      {
+         first = k;
+         tiedValue = false;
+      }
+      else if(bp.value == breakpoints[first].value)
+         tiedValue = true;
+   }
+   if(first < 0)
+      return -1;
+   if(!tiedValue && !unordered)
+   {
+      moststable = best;
+      return first;
+   }
+
+   int stableBp = -1;
+   for(int k = from; k < count && moststable < best; ++k)
+   {
+      if(k > sorted)
+         sorted = sortAhead(breakpoints, sorted, count);
+      const int p = breakpoints[k].index;
+      const double xp = delta[p];
+      if(std::fabs(xp) > moststable
+         && bpValue >= boundDistance(xp, values[p], lower[p], upper[p], max))
+      {
+         stableBp = k;
+         moststable = std::fabs(xp);
+      }
+   }
+   return stableBp;
 }
 
 // ---------------------------------------------------------------------------
@@ -537,7 +611,7 @@ int TvnBoundFlippingRT::pickLeaving(double& val, double enterTest)
    while(i < count && slope > 0.0)
    {
       if(i > sorted)
-         sorted = sortAhead(sorted, count);
+         sorted = sortAhead(breakpoints.data, sorted, count);
       const int p = breakpoints[i].index;
       const double pivot = std::fabs(x[p]);
       const VectorId& id = s.basisIds[p];
@@ -560,21 +634,9 @@ int TvnBoundFlippingRT::pickLeaving(double& val, double enterTest)
 
    // A later breakpoint with a larger pivot whose exact bound is reached
    // within the value of the last one passed blocks more stably.
-   int stableBp = -1;
-   const double bpValue = breakpoints[usedBp].value;
-   for(int k = usedBp + 1; k < count; ++k)
-   {
-      if(k > sorted)
-         sorted = sortAhead(sorted, count);
-      const int p = breakpoints[k].index;
-      const double xp = x[p];
-      if(std::fabs(xp) > moststable
-         && bpValue >= boundDistance(xp, fvec[p], lower[p], upper[p], max))
-      {
-         stableBp = k;
-         moststable = std::fabs(xp);
-      }
-   }
+   const int stableBp = stableFlipBreakpoint(breakpoints.data, usedBp + 1, count, sorted,
+                                             moststable, breakpoints[usedBp].value, x, fvec,
+                                             lower, upper, max);
 
    const double degeneps = currentDelta / moststable;
    const double stab = s.instableEnterRetry ? LOWSTAB : minStabilityFor(moststable);
@@ -688,7 +750,7 @@ VectorId TvnBoundFlippingRT::pickEntering(double& val, int leavePosition)
    while(i < count && slope > 0.0)
    {
       if(i > sorted)
-         sorted = sortAhead(sorted, count);
+         sorted = sortAhead(breakpoints.data, sorted, count);
       FlipBreakpoint& bp = breakpoints[i];
       ++i;
       if(dropIfBasic(bp))
@@ -723,7 +785,7 @@ VectorId TvnBoundFlippingRT::pickEntering(double& val, int leavePosition)
    for(int k = usedBp + 1; k < count; ++k)
    {
       if(k > sorted)
-         sorted = sortAhead(sorted, count);
+         sorted = sortAhead(breakpoints.data, sorted, count);
       FlipBreakpoint& bp = breakpoints[k];
       if(dropIfBasic(bp))
          continue;

@@ -10,6 +10,22 @@
 namespace tarven
 {
 
+/// The more stable blocking breakpoint of a long step in ROW: among
+/// breakpoints[from .. count-1] the candidates are those whose exact bound
+/// distance (the value without the bound tolerance, from delta, values and
+/// the bounds at the breakpoint's index) is at most bpValue and whose pivot
+/// |delta| exceeds moststable. Returns the position of the first candidate
+/// of the largest pivot in ascending order of value, with moststable raised
+/// to that pivot; -1, moststable unchanged, when there is none. Breakpoints
+/// up to `sorted` are in order; breakpoints of equal value are ordered as
+/// the on-demand partialQuickSort in chunks of 4 (which then advances
+/// `sorted`) puts them, so the choice equals that of a scan over all of them
+/// in that order. Breakpoints after the chosen one may stay unsorted.
+int stableFlipBreakpoint(FlipBreakpoint* breakpoints, int from, int count, int& sorted,
+                         double& moststable, double bpValue, const double* delta,
+                         const double* values, const double* lower, const double* upper,
+                         double max);
+
 /// The long-step ratio test of the dual simplex flavour (pickLeaving in ROW,
 /// pickEntering in COLUMN representation).
 ///
@@ -83,9 +99,6 @@ public:
    void flipAndUpdate(int& usedBp);
 
 private:
-   /// Brings the breakpoints after position `sorted` into order far enough
-   /// that the next one is final; returns the new last sorted position.
-   int sortAhead(int sorted, int count);
    /// The bound vectors and values of a breakpoint's origin.
    struct OriginData
    {

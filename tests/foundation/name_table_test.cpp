@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstdint>
 #include <map>
 #include <random>
 #include <sstream>
@@ -68,6 +70,22 @@ TEST(NameHash, Values)
    const int h = hashOf(longName.c_str());
    EXPECT_GE(h, 0);
    EXPECT_LT(h, 1 << 28);
+
+   // The formula step by step, on random texts of every byte value but 0.
+   std::mt19937 rng(65);
+   for(int trial = 0; trial < 2000; ++trial)
+   {
+      std::string text(1 + rng() % 40, ' ');
+      for(char& ch : text)
+         ch = static_cast<char>(1 + rng() % 255);
+      std::uint32_t expected = 0;
+      for(const char ch : text)
+      {
+         expected = expected * 65u + static_cast<std::uint32_t>(static_cast<signed char>(ch) - 48);
+         expected %= 0x0FFFFFFFu;
+      }
+      EXPECT_EQ(hashOf(text.c_str()), static_cast<int>(expected)) << "trial " << trial;
+   }
 }
 
 TEST(HashTable, ProbeSteps)
@@ -88,15 +106,16 @@ TEST(NameTable, DefaultConstruction)
    EXPECT_EQ(table.capacity(), 10000);
    EXPECT_EQ(table.textCapacity(), 80001);
    EXPECT_EQ(table.textUsed(), 0);
-   EXPECT_EQ(table.hash().size(), 10000);
+   // Two hash slots per name slot keep the table at most half full.
+   EXPECT_EQ(table.hash().size(), 20000);
    EXPECT_EQ(table.hash().probeStep(), 3003);
    EXPECT_EQ(table.num(), 0);
 
    NameTable small(0, 0, 2.0, 2.0);
    EXPECT_EQ(small.capacity(), 8);
    EXPECT_EQ(small.textCapacity(), 65);
-   EXPECT_EQ(small.hash().size(), 8);
-   EXPECT_EQ(small.hash().probeStep(), 3);
+   EXPECT_EQ(small.hash().size(), 16);
+   EXPECT_EQ(small.hash().probeStep(), 15);
 
    NameTable explicitText(5, 17, 2.0, 2.0);
    EXPECT_EQ(explicitText.textCapacity(), 17);
@@ -136,7 +155,7 @@ TEST(NameTable, NameCapacityGrowthRebuildsTheHash)
    expected.push_back("r10000");
    table.add("r10000");
    EXPECT_EQ(table.capacity(), 20008);
-   EXPECT_EQ(table.hash().size(), 20008);
+   EXPECT_EQ(table.hash().size(), 40016);
    EXPECT_EQ(table.hash().probeStep(), 15015);
    checkTable(table, expected);
 
@@ -162,7 +181,7 @@ TEST(NameTable, RemovedSlotsDoNotCountAsRoomForGrowth)
    ItemKey k(1, -1);
    table.add(k, "e");
    EXPECT_EQ(table.capacity(), 16);
-   EXPECT_EQ(table.hash().size(), 16);
+   EXPECT_EQ(table.hash().size(), 32);
    EXPECT_EQ(k.index, 1);
    checkTable(table, {"a", "d", "c", "e"});
 }
@@ -180,21 +199,22 @@ TEST(NameTable, LongNameGrowsTheTextBlock)
 
 TEST(NameTable, RemovalPassesReleasedSlotsAndReusesThem)
 {
-   // Table size 8: "a" (49), "i" (57) and "q" (65) share the home slot 1.
+   // Table size 16: "a" (49), "q" (65) and "a0" (3185) share the home slot 1.
    NameTable table(8, -1, 2.0, 2.0);
-   ASSERT_EQ(hashOf("a") % 8, 1);
-   ASSERT_EQ(hashOf("i") % 8, 1);
-   ASSERT_EQ(hashOf("q") % 8, 1);
+   ASSERT_EQ(table.hash().size(), 16);
+   ASSERT_EQ(hashOf("a") % 16, 1);
+   ASSERT_EQ(hashOf("q") % 16, 1);
+   ASSERT_EQ(hashOf("a0") % 16, 1);
    table.add("a");
-   table.add("i");
+   table.add("q");
    const int slotOfA = table.hash().find("a");
    table.remove("a");
    EXPECT_FALSE(table.has("a"));
-   EXPECT_TRUE(table.has("i"));
-   EXPECT_EQ(table.number("i"), 0);
-   table.add("q");
-   EXPECT_EQ(table.hash().find("q"), slotOfA);
-   checkTable(table, {"i", "q"});
+   EXPECT_TRUE(table.has("q"));
+   EXPECT_EQ(table.number("q"), 0);
+   table.add("a0");
+   EXPECT_EQ(table.hash().find("a0"), slotOfA);
+   checkTable(table, {"q", "a0"});
 }
 
 TEST(NameTable, TextIsPackedOnlyWhenAnAddNeedsRoom)
@@ -302,7 +322,7 @@ TEST(NameTable, ClearKeepsCapacities)
    }
    EXPECT_EQ(table.capacity(), 10000);
    EXPECT_EQ(table.textCapacity(), 80001);
-   EXPECT_EQ(table.hash().size(), 10000);
+   EXPECT_EQ(table.hash().size(), 20000);
    checkTable(table, expected);
 }
 
@@ -339,7 +359,7 @@ TEST(NameTable, CapacityAndTextCapacityChangesKeepLookups)
    }
    table.setCapacity(100);
    EXPECT_EQ(table.capacity(), 100);
-   EXPECT_EQ(table.hash().size(), 100);
+   EXPECT_EQ(table.hash().size(), 200);
    EXPECT_EQ(table.hash().probeStep(), 21);
    checkTable(table, expected);
    table.setCapacity(2);
@@ -417,4 +437,72 @@ TEST(NameTable, RandomOperationsAgreeWithAReferenceModel)
          checkTable(table, expected);
    }
    checkTable(table, expected);
+}
+
+TEST(NameTable, GrowthAndChurnKeepNumbersLookupsAndALowLoad)
+{
+   // Many adds, then rounds that remove a share of the names and add new
+   // ones: the numbers follow the documented renumbering, every name is
+   // found, and the hash table stays at most half used, with used and
+   // released slots together at most three quarters of it.
+   struct Case
+   {
+      int capacity;
+      int memMax;
+      double keyGrowth;
+      double textGrowth;
+      const char* prefix;
+      int names;
+      int rounds;
+      int removePercent;
+   };
+   const Case cases[] = {
+      {10000, -1, 2.0, 2.0, "C", 45000, 2, 10},   // the readers' tables, past three growths
+      {8, 0, 2.0, 2.0, "x", 3000, 8, 40},        // from the smallest table
+      {100, 5000, 1.2, 1.5, "row_", 2000, 12, 50}, // slow growth, text packed often
+      {50, -1, 2.0, 2.0, "", 1000, 30, 90},      // bare numbers, nine in ten replaced each round
+   };
+   std::mt19937 rng(19);
+   for(const Case& c : cases)
+   {
+      NameTable table(c.capacity, c.memMax, c.keyGrowth, c.textGrowth);
+      std::vector<std::string> expected;
+      int next = 0;
+      const auto loadIsLow = [&]() {
+         const auto& hash = table.hash();
+         return 2 * hash.usedCount() <= hash.size()
+                && hash.usedCount() + hash.releasedCount() <= 0.75 * hash.size();
+      };
+      const auto addNew = [&]() {
+         expected.push_back(c.prefix + std::to_string(next++));
+         table.add(expected.back().c_str());
+         ASSERT_TRUE(loadIsLow()) << c.prefix << " after " << expected.size() << " names";
+      };
+      for(int i = 0; i < c.names; ++i)
+         addNew();
+      checkTable(table, expected);
+      for(int round = 0; round < c.rounds; ++round)
+      {
+         const int removals = static_cast<int>(expected.size()) * c.removePercent / 100;
+         for(int r = 0; r < removals; ++r)
+         {
+            const int n = static_cast<int>(rng() % expected.size());
+            if(r % 2 == 0)
+               table.remove(expected[n].c_str());
+            else
+               table.remove(table.key(n));
+            expected[n] = expected.back();
+            expected.pop_back();
+         }
+         for(int r = 0; r < removals; ++r)
+            addNew();
+         checkTable(table, expected);
+         for(int gone = next - 1; gone >= 0 && gone > next - 50; --gone)
+         {
+            const std::string name = c.prefix + std::to_string(gone);
+            const bool kept = std::find(expected.begin(), expected.end(), name) != expected.end();
+            EXPECT_EQ(table.has(name.c_str()), kept) << name;
+         }
+      }
+   }
 }

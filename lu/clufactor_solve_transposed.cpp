@@ -121,7 +121,8 @@ constexpr double transposedDenseShare = 0.2;
 /// min-heap in bList, popped in increasing stage order through
 /// transposedUStage, new places pushed. Once the heap holds more than
 /// transposedDenseShare of the stages after the current one, the stages from
-/// the heap's smallest to n - 1 run in order (the dense finish): every place
+/// the heap's smallest to n - 1 run in order (the dense finish); a b listing
+/// more than that share of all n places starts so at stage 0. Every place
 /// the heap holds or would receive is nonzero in b and every other place of
 /// those stages 0, so the result, its list order and b are exactly those of
 /// the heap. Returns the count of rows listed in xList (none when xList is
@@ -129,34 +130,39 @@ constexpr double transposedDenseShare = 0.2;
 int heapTransposedU(const CLUFactor& lu, double eps, double* x, int* xList, double* b,
                     int* bList, int bCount)
 {
-   int size = 0;
-   for(int k = 0; k < bCount; ++k)
-   {
-      const int c = bList[k];
-      if(b[c] != 0.0)
-         pushStageMin(bList, size, lu.stageOfColumn[c]);
-   }
    const int n = lu.dimension;
    int count = 0;
-   auto push = [&](int j) { pushStageMin(bList, size, lu.stageOfColumn[j]); };
-   while(size > 0)
+   int denseFrom = 0;
+   if(bCount <= transposedDenseShare * n)
    {
-      const int s = popStageMin(bList, size);
-      if(!transposedUStage(lu, s, eps, x, b, push))
-         continue;
-      if(xList != nullptr)
-         xList[count++] = lu.rowAtStage[s];
-      if(size > transposedDenseShare * (n - 1 - s))
+      int size = 0;
+      for(int k = 0; k < bCount; ++k)
       {
-         const auto ignore = [](int) {};
-         for(int t = bList[0]; t < n; ++t)
-         {
-            if(b[lu.columnAtStage[t]] != 0.0 && transposedUStage(lu, t, eps, x, b, ignore) &&
-               xList != nullptr)
-               xList[count++] = lu.rowAtStage[t];
-         }
-         break;
+         const int c = bList[k];
+         if(b[c] != 0.0)
+            pushStageMin(bList, size, lu.stageOfColumn[c]);
       }
+      auto push = [&](int j) { pushStageMin(bList, size, lu.stageOfColumn[j]); };
+      for(;;)
+      {
+         if(size == 0)
+            return count;
+         const int s = popStageMin(bList, size);
+         if(!transposedUStage(lu, s, eps, x, b, push))
+            continue;
+         if(xList != nullptr)
+            xList[count++] = lu.rowAtStage[s];
+         if(size > transposedDenseShare * (n - 1 - s))
+            break;
+      }
+      denseFrom = bList[0];
+   }
+   const auto ignore = [](int) {};
+   for(int t = denseFrom; t < n; ++t)
+   {
+      if(b[lu.columnAtStage[t]] != 0.0 && transposedUStage(lu, t, eps, x, b, ignore) &&
+         xList != nullptr)
+         xList[count++] = lu.rowAtStage[t];
    }
    return count;
 }

@@ -303,9 +303,9 @@ public:
       indexList.clear();
       if constexpr(std::is_same_v<R, double>)
       {
-         // Locals and no branch on the values: the loop runs over every
-         // entry, and through the members the compiler reloads the bounds
-         // after each store into the list.
+         // Through locals: through the members the compiler reloads the
+         // bounds after each store into the list. The test for 0 comes
+         // first, as most entries of a sparse vector are 0.
          double* v = values;
          int* list = indexList.indexArray();
          const double eps = epsilon;
@@ -314,13 +314,13 @@ public:
          for(int i = 0; i < n; ++i)
          {
             const double x = v[i];
-            const int keep = std::fabs(x) > eps ? 1 : 0;
-            list[count] = i;
-            count += keep;
-            // Only a small nonzero (or NaN) is cleared; the test is rarely
-            // true, so its branch is predicted where keep's would not be.
-            if((keep ^ 1) & (x != 0.0 ? 1 : 0))
-               v[i] = 0.0;
+            if(x != 0.0)
+            {
+               if(std::fabs(x) > eps)
+                  list[count++] = i;
+               else
+                  v[i] = 0.0;
+            }
          }
          indexList.setSize(count);
       }

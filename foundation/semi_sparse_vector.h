@@ -1,6 +1,10 @@
 #ifndef TARVEN_FOUNDATION_SEMI_SPARSE_VECTOR_H
 #define TARVEN_FOUNDATION_SEMI_SPARSE_VECTOR_H
 
+#include <algorithm>
+#include <cmath>
+#include <type_traits>
+
 #include "foundation/dense_vector.h"
 #include "foundation/index_set.h"
 #include "foundation/sparse_vector.h"
@@ -297,14 +301,40 @@ public:
          return;
       reserveList(dimension);
       indexList.clear();
-      for(int i = 0; i < dimension; ++i)
+      if constexpr(std::is_same_v<R, double>)
       {
-         if(values[i] != 0)
+         // Through locals: through the members the compiler reloads the
+         // bounds after each store into the list. The test for 0 comes
+         // first, as most entries of a sparse vector are 0.
+         double* v = values;
+         int* list = indexList.indexArray();
+         const double eps = epsilon;
+         const int n = dimension;
+         int count = 0;
+         for(int i = 0; i < n; ++i)
          {
-            if(isZero(values[i]))
-               values[i] = 0;
-            else
-               indexList.addIndex(i);
+            const double x = v[i];
+            if(x != 0.0)
+            {
+               if(std::fabs(x) > eps)
+                  list[count++] = i;
+               else
+                  v[i] = 0.0;
+            }
+         }
+         indexList.setSize(count);
+      }
+      else
+      {
+         for(int i = 0; i < dimension; ++i)
+         {
+            if(values[i] != 0)
+            {
+               if(isZero(values[i]))
+                  values[i] = 0;
+               else
+                  indexList.addIndex(i);
+            }
          }
       }
       indexValid = true;
@@ -387,6 +417,12 @@ public:
    /// on the way. This vector must be zero on entry when x's list is
    /// invalid; its own list is invalid afterwards in that case.
    void indexSourceAndAssignProduct(const SVSetBase<R>& A, SemiSparseVector& x);
+
+   /// indexSourceAndAssignProduct(A, x), then rebuildIndex(): the same values
+   /// and both lists in the same order, without the scan of this vector's
+   /// dimension when the product reaches few places. This vector must be zero
+   /// on entry when x's list is invalid.
+   void indexSourceAndAssignProductListed(const SVSetBase<R>& A, SemiSparseVector& x);
 };
 
 template <class R>
@@ -723,6 +759,86 @@ void SemiSparseVector<R>::indexSourceAndAssignProduct(const SVSetBase<R>& A, Sem
    x.indexList.setSize(count);
    x.indexValid = true;
    indexValid = false;
+}
+
+/// indexSourceAndAssignProductListed(A, x): with an invalid list of x the
+/// product runs as in indexSourceAndAssignProduct (same order, same
+/// arithmetic) while the places it turns from 0 to nonzero are recorded in
+/// this vector's list array. Sorted and freed of repeats (a place that
+/// cancels to 0 and is reached again) they are the places rebuildIndex would
+/// test; every other place is 0. Past dimension / 16 recorded places the
+/// sort would cost about as much as the scan, and rebuildIndex runs.
+template <class R>
+void SemiSparseVector<R>::indexSourceAndAssignProductListed(const SVSetBase<R>& A,
+                                                           SemiSparseVector& x)
+{
+   if(x.indexValid || x.dimension == 0)
+   {
+      indexSourceAndAssignProduct(A, x);
+      rebuildIndex();
+      return;
+   }
+
+   const int sortLimit = dimension / 16;
+   reserveList(sortLimit + 1);
+   int* reached = indexList.indexArray();
+   int reachedCount = 0;
+   x.reserveList(x.dimension);
+   int* xList = x.indexList.indexArray();
+   int count = 0;
+   for(int i = 0; i < x.dimension; ++i)
+   {
+      R& xi = x.values[i];
+      if(xi == 0)
+         continue;
+      if(isZero(xi))
+      {
+         xi = 0;
+         continue;
+      }
+      xList[count++] = i;
+      const SparseVector<R>& column = A.vector(i);
+      if(reachedCount > sortLimit)
+      {
+         for(int n = column.size() - 1; n >= 0; --n)
+            values[column.index(n)] += xi * column.value(n);
+         continue;
+      }
+      for(int n = column.size() - 1; n >= 0; --n)
+      {
+         const int place = column.index(n);
+         R& e = values[place];
+         if(e == 0 && reachedCount <= sortLimit)
+            reached[reachedCount++] = place;
+         e += xi * column.value(n);
+      }
+   }
+   x.indexList.setSize(count);
+   x.indexValid = true;
+
+   indexValid = false;
+   if(reachedCount > sortLimit)
+   {
+      rebuildIndex();
+      return;
+   }
+   std::sort(reached, reached + reachedCount);
+   int listed = 0;
+   for(int k = 0; k < reachedCount; ++k)
+   {
+      const int place = reached[k];
+      if(k > 0 && place == reached[k - 1])
+         continue;
+      R& e = values[place];
+      if(e == 0)
+         continue;
+      if(isZero(e))
+         e = 0;
+      else
+         reached[listed++] = place;
+   }
+   indexList.setSize(listed);
+   indexValid = true;
 }
 
 // Operations of dense vectors with a semi-sparse operand.

@@ -103,6 +103,14 @@ public:
    /// lastTicks := clock(), returned.
    std::int64_t updateTicks();
 
+   /// Adds `ticks` measured elsewhere to the total, halted or running. Lets a
+   /// caller that times very short intervals with a cheaper clock keep its
+   /// total in this timer.
+   void addTicks(std::int64_t ticks)
+   {
+      tickAccount += ticks;
+   }
+
    /// seconds = ticks * 1000 / (ticks per second) / 1000, in double.
    static double ticksToSeconds(std::int64_t ticks);
 };

@@ -76,49 +76,93 @@ void CLUFactor::transposedSolveUTwo(double* x, double* b, double* y, double* b2)
 
 namespace
 {
+/// Stage s of the listed transposed U solve: with c its column, when
+/// |b_c| > eps (tested before the scaling by the pivot) x_r := b_c / pivot_r
+/// and b -= x_r U_r (row r of U), a place that was 0 taking the product only
+/// when |x_r u| > eps (then reported through newPlace(j)), an exact
+/// cancellation kept nonzero. b_c := 0. Returns whether x_r was written.
+template <class NewPlace>
+inline bool transposedUStage(const CLUFactor& lu, int s, double eps, double* x, double* b,
+                             NewPlace newPlace)
+{
+   const int c = lu.columnAtStage[s];
+   double v = b[c];
+   b[c] = 0.0;
+   if(!(std::fabs(v) > eps))
+      return false;
+   const int r = lu.rowAtStage[s];
+   v *= lu.inversePivots[r];
+   x[r] = v;
+   const int begin = lu.uRowStart[r];
+   const int end = begin + lu.uRowLength[r];
+   for(int e = begin; e < end; ++e)
+   {
+      const int j = lu.uRowIndices[e];
+      const double product = v * lu.uRowValues[e];
+      if(b[j] != 0.0)
+         b[j] = subtractKeepingNonzero(b[j], product);
+      else if(std::fabs(product) > eps)
+      {
+         b[j] = -product;
+         newPlace(j);
+      }
+   }
+   return true;
+}
+
+/// The heap switches to the dense finish once it holds more than this share
+/// of the stages still ahead. A pop costs a sift over log2(size) levels with
+/// unpredictable branches, a dense stage one load and one test of b; with a
+/// fifth of the remaining stages queued, the pops left cost more than
+/// walking every remaining stage (the right solves switch at the same share).
+constexpr double transposedDenseShare = 0.2;
+
 /// The heap form of transposedSolveU: the listed columns' stages form a
-/// min-heap in bList; a popped column with |b_c| > eps (tested before the
-/// scaling by the pivot) gives x_r and pushes the places of U's row r it
-/// makes nonzero with |x_r u| > eps. No dense finish. Returns the count of
-/// rows listed in xList (none when xList is null).
+/// min-heap in bList, popped in increasing stage order through
+/// transposedUStage, new places pushed. Once the heap holds more than
+/// transposedDenseShare of the stages after the current one, the stages from
+/// the heap's smallest to n - 1 run in order (the dense finish); a b listing
+/// more than that share of all n places starts so at stage 0. Every place
+/// the heap holds or would receive is nonzero in b and every other place of
+/// those stages 0, so the result, its list order and b are exactly those of
+/// the heap. Returns the count of rows listed in xList (none when xList is
+/// null).
 int heapTransposedU(const CLUFactor& lu, double eps, double* x, int* xList, double* b,
                     int* bList, int bCount)
 {
-   int size = 0;
-   for(int k = 0; k < bCount; ++k)
-   {
-      const int c = bList[k];
-      if(b[c] != 0.0)
-         pushStageMin(bList, size, lu.stageOfColumn[c]);
-   }
+   const int n = lu.dimension;
    int count = 0;
-   while(size > 0)
+   int denseFrom = 0;
+   if(bCount <= transposedDenseShare * n)
    {
-      const int s = popStageMin(bList, size);
-      const int c = lu.columnAtStage[s];
-      double v = b[c];
-      b[c] = 0.0;
-      if(!(std::fabs(v) > eps))
-         continue;
-      const int r = lu.rowAtStage[s];
-      if(xList != nullptr)
-         xList[count++] = r;
-      v *= lu.inversePivots[r];
-      x[r] = v;
-      const int begin = lu.uRowStart[r];
-      const int end = begin + lu.uRowLength[r];
-      for(int e = begin; e < end; ++e)
+      int size = 0;
+      for(int k = 0; k < bCount; ++k)
       {
-         const int j = lu.uRowIndices[e];
-         const double product = v * lu.uRowValues[e];
-         if(b[j] != 0.0)
-            b[j] = subtractKeepingNonzero(b[j], product);
-         else if(std::fabs(product) > eps)
-         {
-            b[j] = -product;
-            pushStageMin(bList, size, lu.stageOfColumn[j]);
-         }
+         const int c = bList[k];
+         if(b[c] != 0.0)
+            pushStageMin(bList, size, lu.stageOfColumn[c]);
       }
+      auto push = [&](int j) { pushStageMin(bList, size, lu.stageOfColumn[j]); };
+      for(;;)
+      {
+         if(size == 0)
+            return count;
+         const int s = popStageMin(bList, size);
+         if(!transposedUStage(lu, s, eps, x, b, push))
+            continue;
+         if(xList != nullptr)
+            xList[count++] = lu.rowAtStage[s];
+         if(size > transposedDenseShare * (n - 1 - s))
+            break;
+      }
+      denseFrom = bList[0];
+   }
+   const auto ignore = [](int) {};
+   for(int t = denseFrom; t < n; ++t)
+   {
+      if(b[lu.columnAtStage[t]] != 0.0 && transposedUStage(lu, t, eps, x, b, ignore) &&
+         xList != nullptr)
+         xList[count++] = lu.rowAtStage[t];
    }
    return count;
 }

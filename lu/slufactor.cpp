@@ -47,7 +47,8 @@ SLUFactor::SLUFactor()
    : SLinSolver(), CLUFactor(), workVector(1), sparseWork(0, epsilon_zero), vectorKept(false),
      updateKind(FOREST_TOMLIN_UPDATE), etaVector(0, epsilon_zero), forestVector(0, epsilon_zero),
      markowitzThreshold(0.01), initialThreshold(0.01), stabilityLimit(0.04), dropTolerance(0.0),
-     solveTimer(nullptr), factorTimerKind(TIMER_CPU_TIME), solveCount(0)
+     solveTimer(nullptr), factorTimerKind(TIMER_CPU_TIME), solveCount(0),
+     solveStartNanoseconds(0), solvePendingNanoseconds(0)
 {
    try
    {
@@ -73,7 +74,8 @@ SLUFactor::SLUFactor(const SLUFactor& source)
      forestVector(source.forestVector), markowitzThreshold(source.markowitzThreshold),
      initialThreshold(source.initialThreshold), stabilityLimit(source.stabilityLimit),
      dropTolerance(source.dropTolerance), solveTimer(nullptr),
-     factorTimerKind(source.factorTimerKind), solveCount(0)
+     factorTimerKind(source.factorTimerKind), solveCount(0), solveStartNanoseconds(0),
+     solvePendingNanoseconds(0)
 {
    try
    {

@@ -45,6 +45,10 @@ public:
    Timer* solveTimer;
    int factorTimerKind;
    int solveCount;
+   /// Reading of the steady clock at the start of the running solve, and the
+   /// measured nanoseconds not yet a whole tick of the solve timer.
+   std::int64_t solveStartNanoseconds;
+   std::int64_t solvePendingNanoseconds;
 
    SLUFactor();
    SLUFactor(const SLUFactor& source);

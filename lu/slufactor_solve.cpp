@@ -3,6 +3,9 @@
 // changed), prepares the result vectors, calls the core kernel and sets the
 // result's nonzero list as the kernel left it.
 
+#include <chrono>
+#include <ctime>
+
 #include "foundation/exceptions.h"
 #include "lu/slufactor.h"
 
@@ -61,17 +64,51 @@ void keepForUpdate(const ForestTarget& target, int count, SemiSparseVector<doubl
 }
 } // namespace
 
+namespace
+{
+std::int64_t steadyNanoseconds()
+{
+   return std::chrono::duration_cast<std::chrono::nanoseconds>(
+             std::chrono::steady_clock::now().time_since_epoch())
+      .count();
+}
+
+constexpr std::int64_t nanosecondsPerTick = 1000000000 / CLOCKS_PER_SEC;
+static_assert(nanosecondsPerTick > 0, "clock() ticks finer than a nanosecond");
+} // namespace
+
+// A solve takes microseconds; reading the processor clock twice per solve
+// would be two system calls. The solve timer therefore receives the time
+// spent in solves as read from the steady clock (no system call), in whole
+// ticks; the remainder waits for the next solve.
 void SLUFactor::startSolve()
 {
    if(solveTimer != nullptr)
-      solveTimer->startTiming();
+   {
+      if(solveTimer->timerType() == TIMER_CPU_TIME)
+         solveStartNanoseconds = steadyNanoseconds();
+      else
+         solveTimer->startTiming();
+   }
    ++solveCount;
 }
 
 void SLUFactor::stopSolve()
 {
-   if(solveTimer != nullptr)
+   if(solveTimer == nullptr)
+      return;
+   if(solveTimer->timerType() != TIMER_CPU_TIME)
+   {
       solveTimer->stopTiming();
+      return;
+   }
+   solvePendingNanoseconds += steadyNanoseconds() - solveStartNanoseconds;
+   const std::int64_t ticks = solvePendingNanoseconds / nanosecondsPerTick;
+   if(ticks > 0)
+   {
+      static_cast<UserTimer*>(solveTimer)->addTicks(ticks);
+      solvePendingNanoseconds -= ticks * nanosecondsPerTick;
+   }
 }
 
 /// The kernels read the factors everywhere; without a valid factorization

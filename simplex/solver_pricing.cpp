@@ -235,9 +235,11 @@ void TvnSolver::computePvecDelta()
    SemiSparseVector<double>& pricingDelta = Pvec->delta;
    if(!dualDelta.isIndexValid())
    {
-      // The kernel adds into the target, so it must start from zero.
+      // The kernel adds into the target, so it must start from zero. It
+      // lists the target as it goes, which spares the scan over every vector
+      // below when the product is sparse.
       pricingDelta.clear();
-      pricingDelta.indexSourceAndAssignProduct(*covectorSet, dualDelta);
+      pricingDelta.indexSourceAndAssignProductListed(*covectorSet, dualDelta);
    }
    else if(dualDelta.size() < sparseProductShare * dualDelta.dim())
       pricingDelta.assignProduct(*covectorSet, dualDelta);

@@ -689,3 +689,115 @@ TEST(SemiSparseProduct, IndexSourceEdgeCases)
 }
 
 } // namespace
+
+namespace
+{
+
+// The listing product gives what the product from an unlisted x followed by
+// rebuildIndex gives: the same bits and both lists in the same order. The
+// table spans products that reach a few places (the sorted record) and most
+// places (the scan), with entries of x and sums at or below epsilon, and
+// members that cancel exactly so that a place is reached again after
+// returning to 0.
+TEST(SemiSparseProduct, ListingProductMatchesProductThenRebuild)
+{
+   struct Case
+   {
+      int rows, members, perMember, listed;
+      double epsilon;
+   };
+   const Case cases[] = {
+      {400, 60, 3, 2, 1e-16},   // a few places: the sorted record
+      {400, 60, 3, 5, 1e-16},
+      {400, 60, 8, 40, 1e-16},  // most places: the scan
+      {400, 60, 2, 12, 0.3},    // sums at the tolerance dropped
+      {16, 10, 2, 3, 1e-16},    // dimension / 16 = 1
+      {1, 3, 1, 2, 1e-16},
+   };
+   std::mt19937 rng(77);
+   std::uniform_real_distribution<double> value(-2.0, 2.0);
+   for(const Case& c : cases)
+   {
+      for(int round = 0; round < 20; ++round)
+      {
+         std::vector<std::vector<Term>> columns(c.members);
+         for(int j = 0; j < c.members; ++j)
+         {
+            std::set<int> used;
+            for(int n = 0; n < c.perMember; ++n)
+            {
+               const int i = static_cast<int>(rng() % c.rows);
+               if(used.insert(i).second)
+                  columns[j].push_back({i, value(rng)});
+            }
+         }
+         // Members 1 and 2 cancel at their shared first place, and member 3
+         // reaches it again afterwards.
+         if(c.members > 3)
+         {
+            columns[1] = {{columns[0][0].index, 1.0}};
+            columns[2] = {{columns[0][0].index, -0.5}};
+            columns[3] = {{columns[0][0].index, 0.25}};
+         }
+         SVSetBase<double> A = makeSet(columns);
+         SemiSparseVector<double> x(c.members, 1e-16);
+         for(int k = 0; k < c.listed; ++k)
+            x[static_cast<int>(rng() % c.members)] = value(rng);
+         if(c.members > 3 && round % 2 == 0)
+         {
+            x[1] = 1.0;
+            x[2] = 2.0;
+            x[3] = 1.0;
+         }
+         x[0] = round % 3 == 0 ? 1e-20 : x[0]; // at most epsilon: set to 0 on the way
+         x.setIndexValid(false);
+         SemiSparseVector<double> xPlain(x);
+         xPlain.setIndexValid(false);
+         for(int j = 0; j < c.members; ++j)
+            xPlain[j] = x[j];
+
+         SemiSparseVector<double> plain(c.rows, c.epsilon);
+         plain.indexSourceAndAssignProduct(A, xPlain);
+         plain.rebuildIndex();
+         SemiSparseVector<double> listing(c.rows, c.epsilon);
+         listing.indexSourceAndAssignProductListed(A, x);
+
+         const std::string what = std::to_string(c.rows) + " rows, " + std::to_string(c.listed) +
+                                  " listed, round " + std::to_string(round);
+         ASSERT_TRUE(listing.isIndexValid()) << what;
+         ASSERT_TRUE(x.isIndexValid()) << what;
+         EXPECT_EQ(listOf(listing), listOf(plain)) << what;
+         EXPECT_EQ(listOf(x), listOf(xPlain)) << what;
+         EXPECT_TRUE(listIsSound(listing)) << what;
+         for(int i = 0; i < c.rows; ++i)
+            ASSERT_EQ(listing[i], plain[i]) << what << ", row " << i;
+         for(int j = 0; j < c.members; ++j)
+            ASSERT_EQ(x[j], xPlain[j]) << what << ", member " << j;
+      }
+   }
+}
+
+// rebuildIndex lists the entries above epsilon in increasing order, sets the
+// other nonzero ones (NaN included) to 0 and leaves a signed zero alone.
+TEST(SemiSparseVector, RebuildIndexKeepsSignedZerosAndClearsNaN)
+{
+   SemiSparseVector<double> v(7, 1e-10);
+   v[0] = -0.0;
+   v[1] = 3.0;
+   v[2] = std::nan("");
+   v[3] = -1e-10;
+   v[4] = -2.0;
+   v[6] = 1e-9;
+   v.setIndexValid(false);
+   v.rebuildIndex();
+   EXPECT_EQ(listOf(v), (std::vector<int>{1, 4, 6}));
+   EXPECT_TRUE(std::signbit(v[0]));
+   EXPECT_EQ(v[0], 0.0);
+   EXPECT_EQ(v[2], 0.0);
+   EXPECT_FALSE(std::isnan(v[2]));
+   EXPECT_EQ(v[3], 0.0);
+   EXPECT_EQ(v[4], -2.0);
+   EXPECT_EQ(v[6], 1e-9);
+}
+
+} // namespace

@@ -186,6 +186,19 @@ TEST(UserTimer, UpdateTicksReadsTheClock)
    EXPECT_EQ(timer.elapsedSeconds(), 0.0) << "reading the clock measures nothing";
 }
 
+TEST(UserTimer, AddedTicksCountHaltedAndRunning)
+{
+   UserTimer timer;
+   timer.addTicks(3 * CLOCKS_PER_SEC);
+   EXPECT_EQ(timer.elapsedSeconds(), 3.0);
+   timer.startTiming();
+   timer.addTicks(CLOCKS_PER_SEC);
+   EXPECT_GE(timer.stopTiming(), 4.0);
+   EXPECT_LT(timer.elapsedSeconds(), 5.0);
+   timer.clearTiming();
+   EXPECT_EQ(timer.elapsedSeconds(), 0.0);
+}
+
 TEST(WallclockTimer, ShortPhaseInWholeSeconds)
 {
    WallclockTimer timer;

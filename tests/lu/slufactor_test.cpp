@@ -4,9 +4,11 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <memory>
 #include <sstream>
 
+#include "foundation/alloc.h"
 #include "foundation/messages.h"
 #include "lu/slufactor.h"
 #include "lu_test_support.h"
@@ -84,6 +86,45 @@ TEST(SLUFactorState, CountersMemoryAndReset)
    EXPECT_EQ(lu.dimension(), 0);
    EXPECT_EQ(lu.memory(), 0);
    EXPECT_EQ(lu.factorizationCount(), 1) << "the counter survives a reset";
+}
+
+// The solve timer stays a processor-time timer but receives the time spent
+// inside the solves from a clock read without a system call: its total lies
+// between a share of the time around the solves and that time, a cleared
+// timer starts again from 0, and another kind of timer is run as before.
+TEST(SLUFactorState, SolveTimerHoldsTheTimeSpentInSolves)
+{
+   const TestMatrix m = randomSparseMatrix(800, 5, 3);
+   ColumnSet columns(m);
+   SLUFactor lu;
+   ASSERT_EQ(lu.factorizeMatrix(columns.data(), m.n), SLinSolver::FACTOR_OK);
+   ASSERT_EQ(lu.solveTimer->timerType(), TIMER_CPU_TIME);
+   const std::vector<double> b = randomVector(m.n, m.n, 9);
+   DenseVector<double> rhs(m.n);
+   for(int i = 0; i < m.n; ++i)
+      rhs[i] = b[i];
+   DenseVector<double> x(m.n);
+   const auto start = std::chrono::steady_clock::now();
+   for(int k = 0; k < 2000; ++k)
+      lu.solveDense(x, rhs);
+   const double around =
+      std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+   const double measured = lu.solveTimer->elapsedSeconds();
+   EXPECT_GT(measured, 0.5 * around) << "around the solves: " << around;
+   EXPECT_LE(measured, around);
+   EXPECT_EQ(lu.solveCount, 2000);
+
+   lu.solveTimer->clearTiming();
+   EXPECT_EQ(lu.solveTimer->elapsedSeconds(), 0.0);
+   for(int k = 0; k < 200; ++k)
+      lu.solveDense(x, rhs);
+   EXPECT_GT(lu.solveTimer->elapsedSeconds(), 0.0);
+
+   freeArray(lu.solveTimer);
+   lu.solveTimer = makeTimer(TIMER_WALLCLOCK_TIME);
+   lu.solveDense(x, rhs);
+   EXPECT_EQ(lu.solveTimer->timerType(), TIMER_WALLCLOCK_TIME);
+   EXPECT_EQ(static_cast<WallclockTimer*>(lu.solveTimer)->status, TIMER_HALTED);
 }
 
 // replaceColumn right after a for-update solve uses the kept vector and

@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <random>
 #include <set>
 
 #include "lu/slufactor.h"
@@ -508,3 +510,159 @@ TEST(HyperSparse, TransposedSolveTurnsDenseAboveOneTenth)
 }
 
 } // namespace
+
+namespace
+{
+
+/// The listed transposed U solve written as a walk over every stage in order
+/// with the heap kernel's rules: a stage whose column holds at most eps gives
+/// nothing, a place that is 0 takes a product only above eps, an exact
+/// cancellation stays nonzero. The heap visits exactly the stages this walk
+/// finds nonzero, in the same order, so both give the same bits.
+std::vector<int> transposedUByStages(const CLUFactor& lu, double eps, std::vector<double>& x,
+                                     std::vector<double>& b)
+{
+   std::vector<int> rows;
+   for(int s = 0; s < lu.dimension; ++s)
+   {
+      const int c = lu.columnAtStage[s];
+      double v = b[c];
+      b[c] = 0.0;
+      if(!(std::fabs(v) > eps))
+         continue;
+      const int r = lu.rowAtStage[s];
+      rows.push_back(r);
+      v *= lu.inversePivots[r];
+      x[r] = v;
+      for(int e = lu.uRowStart[r]; e < lu.uRowStart[r] + lu.uRowLength[r]; ++e)
+      {
+         const int j = lu.uRowIndices[e];
+         const double product = v * lu.uRowValues[e];
+         if(b[j] != 0.0)
+         {
+            b[j] -= product;
+            if(b[j] == 0.0)
+               b[j] = CLUFactor::cancellationValue;
+         }
+         else if(std::fabs(product) > eps)
+            b[j] = -product;
+      }
+   }
+   return rows;
+}
+
+} // namespace
+
+// The heap of the transposed U solve gives way to a walk over the remaining
+// stages once it holds a large share of them. Wide upper bands make the heap
+// outgrow that share after a few stages, dense right-hand sides at once, and
+// single entries in sparse matrices never: in every case the result, its
+// list order and the emptied b are those of the stage walk, bit for bit.
+TEST(HyperSparse, TransposedUDenseFinishMatchesTheStageWalkBitForBit)
+{
+   struct Case
+   {
+      TestMatrix matrix;
+      int count;
+      double eps;
+   };
+   const Case cases[] = {
+      {triangularMatrix(120, false, 40), 1, 1e-16},
+      {triangularMatrix(120, false, 40), 2, 1e-3},
+      {triangularMatrix(150, false, 8), 1, 1e-16},
+      {randomSparseMatrix(500, 6, 31), 1, 1e-16},
+      {randomSparseMatrix(500, 6, 32), 25, 1e-16},
+      {randomSparseMatrix(500, 6, 33), 250, 1e-16},
+      {randomSparseMatrix(500, 6, 34), 500, 1e-2},
+      {blockTriangularMatrix(40, 5), 3, 1e-16},
+   };
+   for(const Case& c : cases)
+   {
+      const TestMatrix& m = c.matrix;
+      ColumnSet columns(m);
+      SLUFactor lu;
+      ASSERT_EQ(lu.factorizeMatrix(columns.data(), m.n), SLinSolver::FACTOR_OK) << m.name;
+      for(unsigned seed = 1; seed <= 6; ++seed)
+      {
+         const std::string what = m.name + ", " + std::to_string(c.count) + " entries, seed " +
+                                  std::to_string(seed);
+         const std::vector<double> b = randomVector(m.n, c.count, seed);
+         std::vector<double> walkB(b), walkX(m.n, 0.0);
+         const std::vector<int> walkRows = transposedUByStages(lu, c.eps, walkX, walkB);
+
+         std::vector<double> heapB(b), heapX(m.n, 0.0);
+         std::vector<int> bList(m.n), xList(m.n);
+         int bCount = 0;
+         for(int i = 0; i < m.n; ++i)
+            if(b[i] != 0.0)
+               bList[bCount++] = i;
+         const std::vector<int> listOfB(bList);
+         const int count = lu.heapTransposedSolveU(c.eps, heapX.data(), xList.data(), heapB.data(),
+                                                   bList.data(), bCount);
+         EXPECT_EQ(std::vector<int>(xList.begin(), xList.begin() + count), walkRows) << what;
+         for(int i = 0; i < m.n; ++i)
+         {
+            ASSERT_EQ(heapX[i], walkX[i]) << what << ", row " << i;
+            ASSERT_EQ(heapB[i], 0.0) << what << ", column " << i << " left in b";
+         }
+
+         std::vector<double> noListB(b), noListX(m.n, 0.0);
+         std::vector<int> noListBList(listOfB);
+         lu.heapTransposedSolveUNoList(c.eps, noListX.data(), noListB.data(), noListBList.data(),
+                                       bCount);
+         for(int i = 0; i < m.n; ++i)
+            ASSERT_EQ(noListX[i], walkX[i]) << what << ", without list, row " << i;
+      }
+   }
+}
+
+// B^T (B^-T b) = b through the listed transposed solve at the sizes and
+// densities where its U part finishes densely and its L part turns dense, on
+// a fresh factorization and after Forrest-Tomlin updates; a valid result list
+// holds exactly the entries above eps.
+TEST(HyperSparse, TransposedSolvesAcrossTheSwitchesMeetTheResidualBound)
+{
+   for(int n : {200, 600, 1500})
+   {
+      TestMatrix m = randomSparseMatrix(n, 5, 40 + n, 0.9);
+      ColumnSet columns(m);
+      SLUFactor lu;
+      ASSERT_EQ(lu.factorizeMatrix(columns.data(), m.n), SLinSolver::FACTOR_OK) << m.name;
+      std::mt19937 rng(n);
+      for(int round = 0; round < 2; ++round)
+      {
+         int dense = 0, listed = 0;
+         for(int count : {1, 3, n / 20, n / 4, n})
+         {
+            for(unsigned seed = 1; seed <= 3; ++seed)
+            {
+               const std::string what = m.name + ", round " + std::to_string(round) + ", " +
+                                        std::to_string(count) + " entries, seed " +
+                                        std::to_string(seed);
+               const std::vector<double> b = randomVector(n, count, seed * 7 + count);
+               SemiSparseVector<double> x(n, 1e-16);
+               lu.solveTransposedSparse(x, sparseOf(b));
+               EXPECT_LT(residualTransposed(m, valuesOf(x, n), b), residualBound) << what;
+               if(x.isIndexValid())
+               {
+                  ++listed;
+                  expectExactList(x, n, what);
+               }
+               else
+                  ++dense;
+            }
+         }
+         EXPECT_GT(listed, 0) << m.name;
+         EXPECT_GT(dense, 0) << m.name;
+         // Replace a few columns; the matrix the residual is taken against follows.
+         for(int k = 0; k < 8; ++k)
+         {
+            const int j = static_cast<int>(rng() % n);
+            // The first entry of a column is its dominant one.
+            const auto column = dominantColumn(n, m.columns[j][0].first, 4, rng);
+            m.columns[j] = column;
+            ASSERT_EQ(lu.replaceColumn(j, toSparse(column)), SLinSolver::FACTOR_OK) << m.name;
+         }
+      }
+   }
+}

@@ -18,6 +18,26 @@
 namespace tarven
 {
 
+namespace
+{
+
+/// Leaves the LP as after a failed read: the LP and the name tables empty,
+/// the integer set at the size it had before the read.
+template <class R>
+void discardRead(TvnLPBase<R>& lp, NameTable* rowNames, NameTable* colNames,
+                 OwnedIndexSet* integerColumns, int integerCount)
+{
+   if(rowNames != nullptr)
+      rowNames->clear();
+   if(colNames != nullptr)
+      colNames->clear();
+   if(integerColumns != nullptr)
+      integerColumns->setSize(integerCount);
+   lp.clearProblem();
+}
+
+} // namespace
+
 /// Opens the file through the gzip input stream (plain files pass through
 /// unchanged, whatever the name) and reads it with parseAnyFormat. False when
 /// the file cannot be opened, else the reader's result, except that a read
@@ -39,15 +59,7 @@ bool TvnLPBase<R>::loadFromFile(const char* fileName, NameTable* rowNames, NameT
    TVN_MSG_ERROR(messageStream << "ELPFIO01 File \"" << fileName
                  << "\" is truncated or corrupt" << std::endl;);
    if(result)
-   {
-      if(rowNames != nullptr)
-         rowNames->clear();
-      if(colNames != nullptr)
-         colNames->clear();
-      if(integerColumns != nullptr)
-         integerColumns->setSize(integerCount);
-      clearProblem();
-   }
+      discardRead(*this, rowNames, colNames, integerColumns, integerCount);
    return false;
 }
 
@@ -79,13 +91,7 @@ bool TvnLPBase<R>::parseAnyFormat(std::istream& in, NameTable* rowNames, NameTab
       return true;
    TVN_MSG_ERROR(messageStream << "ELPFIO02 " << fault << " Only finite values make sense there."
                                << std::endl;);
-   if(rowNames != nullptr)
-      rowNames->clear();
-   if(colNames != nullptr)
-      colNames->clear();
-   if(integerColumns != nullptr)
-      integerColumns->setSize(integerCount);
-   clearProblem();
+   discardRead(*this, rowNames, colNames, integerColumns, integerCount);
    return false;
 }
 

@@ -110,31 +110,29 @@ bool isExact(Path path)
 /// driver's retries.
 const std::set<int> kKnownFloatingPointFailures = {
     27, 55, 67, 196, 210, 218, 253, 265, 271, 286, 292, 312};
-/// Exact path with the tolerances 1e-50 (LP read as doubles): no answer, an
-/// error of the floating-point solves inside the refinement or the
-/// auxiliary tests, or a correction solve that runs on until the safety time
-/// limit (55, 57, 61, 112, 125, 155, 157, 161, 171, 179, 217, 222, 228, 233,
-/// 236, 240, 278, 304, 312, 317).
+/// Exact path with the tolerances 1e-50 (LP read as doubles): no answer.
+/// An error of the floating-point solves inside the refinement or the
+/// auxiliary tests (4, 8, 12, 16, 24, 36, 37, 42, 44, 48, 50, 52, 60, 64, 68,
+/// 71, 75, 80, 84, 92, 93, 105, 118, 128, 131, 132, 136, 138, 146, 148, 159,
+/// 160, 164, 172, 180, 186, 187, 188, 189, 193, 196, 200, 204, 208, 214, 216,
+/// 217, 218, 220, 231, 232, 239, 260, 262, 266, 268, 280, 281, 286, 292, 294,
+/// 296), or a correction solve that runs on until the safety time limit (55,
+/// 57, 61, 82, 112, 125, 155, 157, 161, 179, 222, 228, 233, 236, 240, 278,
+/// 304, 312, 317). No wrong status and no failed certificate.
 const std::set<int> kKnownExactFailures = {
-    4, 8, 12, 16, 24, 35, 36, 37, 42, 44, 48, 50, 52, 55, 57, 60, 61, 64, 68, 70, 71, 75, 80, 82,
-    84, 92, 93, 105, 112, 118, 119, 125, 128, 131, 132, 135, 136, 138, 146, 148, 155, 157, 159, 160,
-    161, 164, 171, 172, 177, 179, 180, 182, 186, 187, 188, 189, 193, 196, 200, 204, 208, 214, 216,
-    217, 218, 220, 222, 226, 228, 231, 232, 233, 236, 239, 240, 260, 262, 266, 268, 278, 280, 281,
-    286, 292, 294, 296, 304, 312, 317};
+    4, 8, 12, 16, 24, 36, 37, 42, 44, 48, 50, 52, 55, 57, 60, 61, 64, 68, 71, 75, 80, 82, 84,
+    92, 93, 105, 112, 118, 125, 128, 131, 132, 136, 138, 146, 148, 155, 157, 159, 160, 161, 164,
+    172, 179, 180, 186, 187, 188, 189, 193, 196, 200, 204, 208, 214, 216, 217, 218, 220, 222, 228,
+    231, 232, 233, 236, 239, 240, 260, 262, 266, 268, 278, 280, 281, 286, 292, 294, 296, 304, 312,
+    317};
 
-/// Exact path with the default tolerances: INFEASIBLE with a rational Farkas
-/// ray that proves nothing, not even in the box of radius 1e30 (1, 13, 37,
-/// 45, 49, 53, 69, 85, 89, 97, 101, 105, 113, 129, 145, 157, 181, 189, 193,
-/// 201, 213, 221, 233, 237, 249, 253, 265, 281, 289, 297, 301, 305, 309, 313;
-/// on a feasible LP 310, on an unbounded one 311); UNBOUNDED with a point
-/// outside the tolerance (146, 182, 319); no answer: unknown (9, 21, 25, 73,
-/// 81, 137, 141, 153, 217, 225, 243, 245, 273), error (71, 77, 165, 173, 218,
-/// 257), the safety time limit (57, 61, 161, 222, 317).
+/// Exact path with the default tolerances: UNBOUNDED with a point outside
+/// the tolerance (146, 182, 319); no answer: unknown (9, 21, 73, 137, 141,
+/// 153, 217, 243, 245, 273), error (37, 71, 165, 189, 193, 218, 281), the
+/// safety time limit (57, 61, 157, 161, 222, 317).
 const std::set<int> kKnownExactDefaultToleranceFailures = {
-    1, 9, 13, 21, 25, 37, 45, 49, 53, 57, 61, 69, 71, 73, 77, 81, 85, 89, 97, 101, 105, 113, 129,
-    137, 141, 145, 146, 153, 157, 161, 165, 173, 181, 182, 189, 193, 201, 213, 217, 218, 221, 222,
-    225, 233, 237, 243, 245, 249, 253, 257, 265, 273, 281, 289, 297, 301, 305, 309, 310, 311, 313,
-    317, 319};
+    9, 21, 37, 57, 61, 71, 73, 137, 141, 146, 153, 157, 161, 165, 182, 189, 193, 217, 218, 222,
+    243, 245, 273, 281, 317, 319};
 
 bool isKnownFailure(int index, Path path)
 {

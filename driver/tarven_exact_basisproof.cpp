@@ -26,10 +26,17 @@ namespace
 using SparseRow = std::map<int, Rational>;
 constexpr int SIDE = -1; // key of the right side in a SparseRow
 
+/// The most entry updates the exact solves of one search may make: the
+/// elimination fills in, and on a large LP it would run far longer than any
+/// refinement.
+constexpr long UPDATE_BUDGET = 20000000;
+
 /// Solves the square system of `equations` (unknowns 0..n-1, the right side
 /// under key SIDE) exactly by Gauss-Jordan elimination, each pivot row kept
-/// free of the other pivots' unknowns. Answers false when it is singular.
-bool solveSquareSystem(std::vector<SparseRow> equations, std::vector<Rational>& solution)
+/// free of the other pivots' unknowns. Each entry update is taken from
+/// `budget`. Answers false when it is singular or the budget runs out.
+bool solveSquareSystem(std::vector<SparseRow> equations, std::vector<Rational>& solution,
+                       long& budget)
 {
    const int n = static_cast<int>(equations.size());
    std::map<int, SparseRow> pivotRows;
@@ -47,6 +54,9 @@ bool solveSquareSystem(std::vector<SparseRow> equations, std::vector<Rational>& 
          if(found == equation.end())
             continue;
          const Rational factor = found->second;
+         budget -= static_cast<long>(pivotRows[p].size());
+         if(budget < 0)
+            return false;
          for(const auto& entry : pivotRows[p])
          {
             Rational& value = equation[entry.first];
@@ -70,6 +80,9 @@ bool solveSquareSystem(std::vector<SparseRow> equations, std::vector<Rational>& 
          if(found == other.second.end())
             continue;
          const Rational factor = found->second;
+         budget -= static_cast<long>(equation.size());
+         if(budget < 0)
+            return false;
          for(const auto& entry : equation)
          {
             Rational& value = other.second[entry.first];
@@ -104,8 +117,9 @@ bool solveSquareSystem(std::vector<SparseRow> equations, std::vector<Rational>& 
 /// move it towards its bounds, y is a Farkas ray, checked by
 /// farkasRayProves and then stored in the record. A step that finds an
 /// exactly feasible basis, a singular basis or an infinite bound at a
-/// nonbasic status ends the search without proof, as does the step limit
-/// (twice the number of rows). Changes nothing unless it answers true.
+/// nonbasic status ends the search without proof, as do the step limit
+/// (twice the number of rows) and the budget of exact entry updates.
+/// Changes nothing unless it answers true.
 bool Tarven::exactFarkasFromBasis(SolutionRecord<Rational>& solution,
                                   const GrowArray<VarStatus>& rowStatus,
                                   const GrowArray<VarStatus>& colStatus)
@@ -151,6 +165,7 @@ bool Tarven::exactFarkasFromBasis(SolutionRecord<Rational>& solution,
       return false;
 
    const int stepLimit = 2 * m;
+   long budget = UPDATE_BUDGET;
    for(int step = 0; step < stepLimit; ++step)
    {
       if(limitReached())
@@ -190,7 +205,7 @@ bool Tarven::exactFarkasFromBasis(SolutionRecord<Rational>& solution,
             rows[i][SIDE] = side[i];
       }
       std::vector<Rational> basic;
-      if(!solveSquareSystem(std::move(rows), basic))
+      if(!solveSquareSystem(std::move(rows), basic, budget))
          return false;
 
       // The basic variable farthest outside its bounds.
@@ -225,7 +240,7 @@ bool Tarven::exactFarkasFromBasis(SolutionRecord<Rational>& solution,
             columns[k][SIDE] = Rational(1);
       }
       std::vector<Rational> y;
-      if(!solveSquareSystem(std::move(columns), y))
+      if(!solveSquareSystem(std::move(columns), y, budget))
          return false;
 
       // x_leaving = -sum alpha_j x_j over the nonbasic j; it must rise when

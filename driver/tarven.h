@@ -545,6 +545,12 @@ public:
    /// rounded to simple fractions, proves infeasibility exactly (it then
    /// becomes the record's only part).
    bool solverFarkasRayProves(SolutionRecord<Rational>& solution);
+   /// Exact dual simplex steps from the basis of a floating-point
+   /// infeasibility claim to an exact Farkas ray (then the record's only
+   /// part); false when none is found within the step limit.
+   bool exactFarkasFromBasis(SolutionRecord<Rational>& solution,
+                             const GrowArray<VarStatus>& rowStatus,
+                             const GrowArray<VarStatus>& colStatus);
    /// Sets to 0 the Farkas ray entries whose sign needs an infinite side.
    void dropFarkasEntriesOnInfiniteSides(SolutionRecord<Rational>& solution);
    // Floating-point solves inside the refinement (tarven_exact_fpsolve.cpp).

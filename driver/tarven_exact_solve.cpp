@@ -239,9 +239,21 @@ void Tarven::solveWithRefinement()
             status = TvnSolver::INFEASIBLE;
             break;
          }
+         // The basis of the claim, for an exact proof should the feasibility
+         // test fail.
+         const bool claimBasisKnown = basisKnown;
+         const GrowArray<VarStatus> claimRowStatus(storedRowStatus);
+         const GrowArray<VarStatus> claimColStatus(storedColStatus);
          bool isInfeasible = false;
          bool testError = false;
          testFeasibility(rationalSolution, isInfeasible, testError);
+         if(testError && claimBasisKnown &&
+            exactFarkasFromBasis(rationalSolution, claimRowStatus, claimColStatus))
+         {
+            TVN_MSG_INFO1(messageStream << "Primal infeasible.  Dual Farkas ray available.\n";);
+            status = TvnSolver::INFEASIBLE;
+            break;
+         }
          if(testError)
          {
             TVN_MSG_INFO1(messageStream << "Error while testing for infeasibility.\n";);

@@ -9,10 +9,10 @@
 # --solvemode=2 -f1e-50 -o1e-50. A Netlib file is right when it ends
 # [optimal] with an objective within 1e-9 (relative, at least absolute) of
 # the reference value in netlib/optimal-values.tsv; an infeasible file when
-# it ends [infeasible]. Read as doubles (readmode 0), sierra and pilotnov are
-# infeasible LPs (the binary fractions of their decimal data admit no
-# point; the slow tests check the exact proofs), so there they are right when
-# they end [infeasible]. Prints one tab-separated line per file (kind, name,
+# it ends [infeasible]. Read as doubles (readmode 0), sierra, pilotnov and
+# scorpion are infeasible LPs (the binary fractions of their decimal data
+# admit no point; the slow tests check the exact proofs), so there they are
+# right when they end [infeasible]. Prints one tab-separated line per file (kind, name,
 # status, objective, relative error, refinements, simplex iterations,
 # seconds, verdict), the
 # number of wrong files, and exits 1 when any file is wrong.
@@ -43,7 +43,7 @@ run_one() {
    iterations=$(grep -m1 "^Iterations" "$log" | sed 's/.*: *//')
    [ -z "$iterations" ] && iterations="-"
    local infeasibleAsDoubles=no
-   if [ "$readmode" = 0 ] && { [ "$name" = sierra ] || [ "$name" = pilotnov ]; }; then
+   if [ "$readmode" = 0 ] && { [ "$name" = sierra ] || [ "$name" = pilotnov ] || [ "$name" = scorpion ]; }; then
       infeasibleAsDoubles=yes
    fi
    if [ "$kind" = netlib ] && [ "$infeasibleAsDoubles" = yes ]; then

@@ -150,6 +150,44 @@ TEST(FarkasCheck, EntriesThatNeedAnInfiniteSideAreDroppedAndTheProofHolds)
    EXPECT_FALSE(driver.farkasRayProves(record));
 }
 
+// Two equality rows that agree in double precision: 2^60 + 1 rounds to
+// 2^60, and so does the right side 2^60 - 1, so the floating-point LP sees
+// c2 = 2^60 c1. Exactly, 2^60 c1 - c2 gives -y = 1, no point with y >= 0;
+// every proof has entries near 2^60 that cancel exactly. From the slack
+// basis the exact dual simplex steps find it (checked here by the interval
+// test of the test support); with the right side 2^60 the LP is feasible
+// (x = 0, y = 1) and the record stays as it was.
+TEST(FarkasCheck, ExactPivotsFromABasisProveNearlyDependentRowsInfeasible)
+{
+   const std::string infeasible =
+      "Minimize\n obj: x + y\nSubject To\n c1: x + y = 1\n"
+      " c2: 1152921504606846976 x + 1152921504606846977 y = 1152921504606846975\nEnd\n";
+   const std::string feasible =
+      "Minimize\n obj: x + y\nSubject To\n c1: x + y = 1\n"
+      " c2: 1152921504606846976 x + 1152921504606846977 y = 1152921504606846977\nEnd\n";
+   for(const bool isInfeasible : {true, false})
+   {
+      Tarven driver;
+      configureExact(driver, 1e-50);
+      loadLpText(driver, "nearlydependent", isInfeasible ? infeasible : feasible);
+      driver.transformToEqualityForm();
+      GrowArray<VarStatus> rowStatus(2), colStatus(2);
+      rowStatus[0] = rowStatus[1] = BASIC;
+      colStatus[0] = colStatus[1] = ON_LOWER;
+      RationalRecord& record = driver.rationalSolution;
+      record.validParts = 0;
+      EXPECT_EQ(driver.exactFarkasFromBasis(record, rowStatus, colStatus), isInfeasible);
+      if(isInfeasible)
+      {
+         ASSERT_EQ(record.validParts, static_cast<unsigned int>(RationalRecord::FARKAS_RAY_VALID));
+         EXPECT_TRUE(
+            exact_test::farkasRanges(*driver.rationalProblem, record.farkasRay, Rational(0)).disjoint());
+      }
+      else
+         EXPECT_EQ(record.validParts, 0u);
+   }
+}
+
 // Manual synchronization lets the LPs drift apart; switching to automatic
 // synchronization makes them equal first.
 TEST(ExactManualSync, SwitchingToAutomaticMakesTheLpsEqual)

@@ -83,11 +83,15 @@ INSTANTIATE_TEST_SUITE_P(Files, ExactInfeasible,
 // The same exact solves on the LPs read in double precision: the rational
 // LP holds the binary fractions of the doubles, a different LP from the
 // decimal one for data such as 0.1. Infeasible LPs keep their exact proof.
-// Two Netlib LPs are infeasible read that way: in sierra, ten of the
+// Three Netlib LPs are infeasible read that way: in sierra, ten of the
 // equality rows are exact combinations of others (integral coefficients)
 // whose decimal right sides agree but whose binary ones do not; pilotnov
 // likewise loses its feasible points. Their proofs come from the
-// floating-point solver's Farkas ray, checked exactly.
+// floating-point solver's Farkas ray, checked exactly. In scorpion the
+// equality rows have rank 250 in decimal and 274 in binary; the binary LP
+// misses feasibility by about 3e-16 (the least sum of violations), and its
+// proof, with entries from 1e-17 to 1e18, comes from exact pivots on the
+// solver's basis.
 class ExactInfeasibleReadAsDoubles : public ::testing::TestWithParam<const char*>
 {
 };
@@ -95,7 +99,7 @@ class ExactInfeasibleReadAsDoubles : public ::testing::TestWithParam<const char*
 TEST_P(ExactInfeasibleReadAsDoubles, EndsWithAnExactFarkasProof)
 {
    const std::string name = GetParam();
-   const bool netlib = name == "sierra" || name == "pilotnov";
+   const bool netlib = name == "sierra" || name == "pilotnov" || name == "scorpion";
    const std::string path = std::string(TARVEN_SHARED_DIR) + (netlib ? "/netlib/" : "/infeasible/") +
                             name + ".mps.gz";
    Tarven driver;
@@ -110,7 +114,7 @@ TEST_P(ExactInfeasibleReadAsDoubles, EndsWithAnExactFarkasProof)
 
 INSTANTIATE_TEST_SUITE_P(Files, ExactInfeasibleReadAsDoubles,
                          ::testing::Values("bgetam", "cplex2", "itest6", "klein1", "qual", "chemcom",
-                                           "sierra", "pilotnov"));
+                                           "sierra", "pilotnov", "scorpion"));
 
 class ExactNetlibReadAsDoubles : public ::testing::TestWithParam<const char*>
 {

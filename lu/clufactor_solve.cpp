@@ -5,8 +5,6 @@
 // nonzero places and visit the stages through a max-heap.
 
 #include <cmath>
-#include <cstdint>
-#include <vector>
 
 #include "lu/clufactor.h"
 #include "lu/stage_heap.h"
@@ -466,79 +464,6 @@ inline int denseStagesDown(const CLUFactor& lu, int top, int bottom, double* x, 
    return count;
 }
 
-/// The stages still to visit of a right U solve as a bit set, handed out
-/// largest first: the same order as the max-heap, for less work. A column
-/// of U reaches only rows of earlier stages, so the search for the next
-/// stage moves down through the words once over the whole solve; a stage
-/// added above the current one is still found, through `top`.
-class StageQueue
-{
-public:
-   /// Takes the `size` stages of the max-heap `heap`; `bits` is all 0.
-   StageQueue(std::uint64_t* bits, const int* heap, int size) : words(bits), count(size), top(-1)
-   {
-      for(int k = 0; k < size; ++k)
-         mark(heap[k]);
-      top = size > 0 ? heap[0] : -1;
-   }
-
-   int size() const { return count; }
-   /// The largest stage queued (size() > 0).
-   int largest() const { return top; }
-
-   void push(int stage)
-   {
-      mark(stage);
-      ++count;
-      if(stage > top)
-         top = stage;
-   }
-
-   /// Removes the largest stage; the next one, if any, becomes largest().
-   void popLargest()
-   {
-      words[top >> 6] &= ~(std::uint64_t(1) << (top & 63));
-      --count;
-      top = count > 0 ? highestFrom(top) : -1;
-   }
-
-   /// Clears every queued stage (all lie at or below largest()).
-   void clear()
-   {
-      if(count > 0)
-      {
-         for(int w = top >> 6; w >= 0; --w)
-            words[w] = 0;
-      }
-      count = 0;
-   }
-
-private:
-   void mark(int stage) { words[stage >> 6] |= std::uint64_t(1) << (stage & 63); }
-
-   /// The largest marked stage at or below `from` (one exists).
-   int highestFrom(int from) const
-   {
-      int w = from >> 6;
-      std::uint64_t word = words[w] & (~std::uint64_t(0) >> (63 - (from & 63)));
-      while(word == 0)
-         word = words[--w];
-      return (w << 6) + 63 - __builtin_clzll(word);
-   }
-
-   std::uint64_t* words;
-   int count;
-   int top;
-};
-
-/// The bit set of uStageBits sized for the factor's stages.
-inline std::uint64_t* stageBitsFor(std::vector<std::uint64_t>& bits, int dimension)
-{
-   const std::size_t words = static_cast<std::size_t>(dimension) / 64 + 1;
-   if(bits.size() < words)
-      bits.assign(words, 0);
-   return bits.data();
-}
 } // namespace
 
 /// x := U^-1 b over the stages reachable from the heap of stages, largest
@@ -547,7 +472,9 @@ inline std::uint64_t* stageBitsFor(std::vector<std::uint64_t>& bits, int dimensi
 /// part is then a large share of what is left. Returns the count.
 int CLUFactor::heapBackSolveU(double* x, int* xList, double* b, int* heap, int size, double eps)
 {
-   StageQueue queue(stageBitsFor(uStageBits, dimension), heap, size);
+   StageQueue queue(stageBitsFor(stageBits, dimension));
+   for(int k = 0; k < size; ++k)
+      queue.push(heap[k]);
    auto push = [&](int i) { queue.push(stageOfRow[i]); };
    int count = 0;
    while(queue.size() > 0)
@@ -577,7 +504,9 @@ void CLUFactor::heapBackSolveUNoList(double* x, double* b, int* heap, int size, 
       denseStagesDown(*this, heap[0], 0, x, nullptr, 0, b, eps);
       return;
    }
-   StageQueue queue(stageBitsFor(uStageBits, dimension), heap, size);
+   StageQueue queue(stageBitsFor(stageBits, dimension));
+   for(int k = 0; k < size; ++k)
+      queue.push(heap[k]);
    auto push = [&](int i) { queue.push(stageOfRow[i]); };
    while(queue.size() > 0)
    {

@@ -1,10 +1,12 @@
-// The listed right U solves against a plain binary-heap form of the same
-// kernel: the stages they visit, the values they write, the order of the
-// result list and the emptied work vector must agree bit for bit, on both
-// sides of the switch to the dense finish.
+// The sparse right U solves and the sparse transposed L solve, which queue
+// their stages in a bit set, against plain binary-heap forms of the same
+// kernels: the values they write, the order of the result list and the
+// emptied work vector must agree bit for bit (for the U solves on both sides
+// of the switch to the dense finish).
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <random>
 #include <string>
 
@@ -102,6 +104,51 @@ int heapOfStages(const CLUFactor& lu, double eps, std::vector<double>& b, std::v
    return size;
 }
 
+/// x := L^-T x with a max-heap of the listed rows' stages: a row gives a
+/// result when |x_r| > eps (else it is set to 0); a place that is 0 takes a
+/// product only above eps (and enters the heap), an exact cancellation stays
+/// nonzero. Returns the result rows as the kernel lists them: the last
+/// visited first.
+std::vector<int> transposedLByHeap(const CLUFactor& lu, double eps, std::vector<double>& x,
+                                   const std::vector<int>& list)
+{
+   std::vector<int> heap(lu.dimension);
+   int size = 0;
+   for(const int r : list)
+      if(x[r] != 0.0)
+         pushStageMax(heap.data(), size, lu.lRowStage[r]);
+   std::vector<int> rows;
+   while(size > 0)
+   {
+      const int r = lu.lRowOrder[popStageMax(heap.data(), size)];
+      const double v = x[r];
+      if(!(std::fabs(v) > eps))
+      {
+         x[r] = 0.0;
+         continue;
+      }
+      rows.push_back(r);
+      for(int e = lu.lRowStart[r]; e < lu.lRowStart[r + 1]; ++e)
+      {
+         const int p = lu.lRowIndices[e];
+         const double product = v * lu.lRowValues[e];
+         if(x[p] != 0.0)
+         {
+            x[p] -= product;
+            if(x[p] == 0.0)
+               x[p] = CLUFactor::cancellationValue;
+         }
+         else if(std::fabs(product) > eps)
+         {
+            x[p] = -product;
+            pushStageMax(heap.data(), size, lu.lRowStage[p]);
+         }
+      }
+   }
+   std::reverse(rows.begin(), rows.end());
+   return rows;
+}
+
 } // namespace
 
 // Wide upper bands make the heap outgrow its share after a few stages, dense
@@ -157,7 +204,8 @@ TEST(RightUSolve, QueueAndDenseFinishMatchTheBinaryHeapBitForBit)
             std::vector<double> newB(b), newX(n, 0.0);
             std::vector<int> newHeap(heap), xList(n);
             const int count =
-               lu.heapBackSolveU(newX.data(), xList.data(), newB.data(), newHeap.data(), size, c.eps);
+               lu.heapBackSolveU(newX.data(), xList.data(), newB.data(), newHeap.data(), size,
+                                 c.eps);
             EXPECT_EQ(std::vector<int>(xList.begin(), xList.begin() + count), ref) << what;
             for(int i = 0; i < n; ++i)
             {
@@ -216,4 +264,50 @@ TEST(RightUSolve, QueueAndDenseFinishMatchTheBinaryHeapBitForBit)
    }
    EXPECT_GT(switched, 0) << "some solves take the dense finish";
    EXPECT_GT(notSwitched, 0) << "some stay on the queue throughout";
+}
+
+// From single entries to every row listed, on random sparse and block
+// triangular factors, with a tolerance that drops results and one that does
+// not: the queued transposed L solve gives the heap form's values and result
+// order; the solves run one after another on the same factor, so bits left
+// behind by one would show in the next.
+TEST(TransposedLSolve, QueueMatchesTheBinaryHeapBitForBit)
+{
+   const TestMatrix matrices[] = {randomSparseMatrix(600, 6, 61), randomSparseMatrix(1000, 8, 62),
+                                  blockTriangularMatrix(60, 4)};
+   for(const TestMatrix& m : matrices)
+   {
+      const int n = m.n;
+      ColumnSet columns(m);
+      SLUFactor lu;
+      ASSERT_EQ(lu.factorizeMatrix(columns.data(), n), SLinSolver::FACTOR_OK) << m.name;
+      ASSERT_GT(lu.lFactorVectors, 0) << m.name;
+      for(const double eps : {1e-16, 1e-2})
+      {
+         for(int count : {1, 4, n / 10, n})
+         {
+            for(unsigned seed = 1; seed <= 4; ++seed)
+            {
+               const std::string what = m.name + ", " + std::to_string(count) +
+                                        " entries, eps " + std::to_string(eps) + ", seed " +
+                                        std::to_string(seed);
+               const std::vector<double> x = randomVector(n, count, seed * 13 + count);
+               std::vector<int> list;
+               for(int i = 0; i < n; ++i)
+                  if(x[i] != 0.0)
+                     list.push_back(i);
+               std::vector<double> refX(x);
+               const std::vector<int> ref = transposedLByHeap(lu, eps, refX, list);
+               std::vector<double> newX(x);
+               std::vector<int> xList(list);
+               xList.resize(n);
+               const int listed = static_cast<int>(list.size());
+               const int results = lu.heapTransposedSolveL(eps, newX.data(), xList.data(), listed);
+               EXPECT_EQ(std::vector<int>(xList.begin(), xList.begin() + results), ref) << what;
+               for(int i = 0; i < n; ++i)
+                  ASSERT_EQ(newX[i], refX[i]) << what << ", row " << i;
+            }
+         }
+      }
+   }
 }

@@ -2,6 +2,7 @@
 #define TARVEN_LU_CLUFACTOR_H
 
 #include <cstdint>
+#include <vector>
 
 #include "foundation/sparse_vector.h"
 #include "foundation/timer.h"
@@ -195,6 +196,10 @@ public:
    Timer* factorTimer;
    int factorizations;
    FactorWork work;
+   /// Work set of the sparse U and transposed L solves: bit s of word s / 64
+   /// marks stage s as still to visit. All 0 between solves; sized on first
+   /// use.
+   std::vector<std::uint64_t> stageBits;
 
    /// The value a sparse kernel stores where a subtraction gives exactly 0,
    /// so that the entry stays listed; the next tolerance filter removes it.

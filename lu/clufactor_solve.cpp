@@ -407,10 +407,10 @@ int CLUFactor::backSolveUTwoFiltered(double* x, int* xList, double eps, double* 
 namespace
 {
 /// One stage of the heap kernels: x_c = b_r / pivot_r when |.| > eps, then
-/// b -= x_c U_c with new places pushed when |x_c u| > eps. Returns whether
-/// the stage gave a result.
-inline bool heapStage(const CLUFactor& lu, int s, double* x, double* b, int* heap, int& size,
-                      double eps)
+/// b -= x_c U_c with new places handed to push(row) when |x_c u| > eps.
+/// Returns whether the stage gave a result.
+template <typename Push>
+inline bool heapStage(const CLUFactor& lu, int s, double* x, double* b, double eps, Push push)
 {
    const int r = lu.rowAtStage[s];
    const double v = lu.inversePivots[r] * b[r];
@@ -430,20 +430,23 @@ inline bool heapStage(const CLUFactor& lu, int s, double* x, double* b, int* hea
       else if(std::fabs(product) > eps)
       {
          b[i] = -product;
-         pushStageMax(heap, size, lu.stageOfRow[i]);
+         push(i);
       }
    }
    return true;
 }
 
 /// Dense finish of the heap kernels: stages from `top` down to `bottom` in
-/// order.
+/// order. A stage whose b_r is 0 gives nothing (its x_c is not above eps
+/// and b_r stays 0), so it is passed over on one load.
 inline int denseStagesDown(const CLUFactor& lu, int top, int bottom, double* x, int* xList,
                            int count, double* b, double eps)
 {
    for(int t = top; t >= bottom; --t)
    {
       const int r = lu.rowAtStage[t];
+      if(b[r] == 0.0)
+         continue;
       const double v = lu.inversePivots[r] * b[r];
       b[r] = 0.0;
       if(std::fabs(v) > eps)
@@ -460,23 +463,33 @@ inline int denseStagesDown(const CLUFactor& lu, int top, int bottom, double* x, 
    }
    return count;
 }
+
 } // namespace
 
 /// x := U^-1 b over the stages reachable from the heap of stages, largest
-/// first; results with |x_c| > eps are written and listed. Once the heap
+/// first; results with |x_c| > eps are written and listed. Once the queue
 /// holds more than 0.2 x the current stage, the rest is dense: the reachable
 /// part is then a large share of what is left. Returns the count.
 int CLUFactor::heapBackSolveU(double* x, int* xList, double* b, int* heap, int size, double eps)
 {
+   StageQueue queue(stageBitsFor(stageBits, dimension));
+   for(int k = 0; k < size; ++k)
+      queue.push(heap[k]);
+   auto push = [&](int i) { queue.push(stageOfRow[i]); };
    int count = 0;
-   while(size > 0)
+   while(queue.size() > 0)
    {
-      const int s = popStageMax(heap, size);
-      if(heapStage(*this, s, x, b, heap, size, eps))
+      const int s = queue.largest();
+      queue.popLargest();
+      if(heapStage(*this, s, x, b, eps, push))
       {
          xList[count++] = columnAtStage[s];
-         if(size > 0.2 * s)
-            return denseStagesDown(*this, heap[0], 0, x, xList, count, b, eps);
+         if(queue.size() > 0.2 * s)
+         {
+            const int top = queue.largest();
+            queue.clear();
+            return denseStagesDown(*this, top, 0, x, xList, count, b, eps);
+         }
       }
    }
    return count;
@@ -486,15 +499,26 @@ int CLUFactor::heapBackSolveU(double* x, int* xList, double* b, int* heap, int s
 /// tested before every pop.
 void CLUFactor::heapBackSolveUNoList(double* x, double* b, int* heap, int size, double eps)
 {
-   while(size > 0)
+   if(size > 0 && size > 0.2 * heap[0])
    {
-      if(size > 0.2 * heap[0])
+      denseStagesDown(*this, heap[0], 0, x, nullptr, 0, b, eps);
+      return;
+   }
+   StageQueue queue(stageBitsFor(stageBits, dimension));
+   for(int k = 0; k < size; ++k)
+      queue.push(heap[k]);
+   auto push = [&](int i) { queue.push(stageOfRow[i]); };
+   while(queue.size() > 0)
+   {
+      const int s = queue.largest();
+      if(queue.size() > 0.2 * s)
       {
-         denseStagesDown(*this, heap[0], 0, x, nullptr, 0, b, eps);
+         queue.clear();
+         denseStagesDown(*this, s, 0, x, nullptr, 0, b, eps);
          return;
       }
-      const int s = popStageMax(heap, size);
-      heapStage(*this, s, x, b, heap, size, eps);
+      queue.popLargest();
+      heapStage(*this, s, x, b, eps, push);
    }
 }
 
@@ -542,7 +566,8 @@ int CLUFactor::heapBackSolveUTwo(double* x, int* xList, double* b, int* heap, in
             continue;
          }
          popStageMax(w.heap, w.size);
-         if(heapStage(*this, s, w.x, w.b, w.heap, w.size, w.eps))
+         auto push = [&](int i) { pushStageMax(w.heap, w.size, stageOfRow[i]); };
+         if(heapStage(*this, s, w.x, w.b, w.eps, push))
          {
             w.list[w.count++] = columnAtStage[s];
             if(w.size > 0.2 * s)

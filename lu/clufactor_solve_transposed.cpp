@@ -343,24 +343,24 @@ int CLUFactor::transposedSolveLFiltered(double* x, int* xList, double eps)
    return count;
 }
 
-/// The heap form of transposedSolveL on a listed x: stages (of the
-/// factorization) in a max-heap at the front of xList, the results written
-/// from the back of the array and moved to its front at the end. Every row
-/// enters the heap at most once, so heap and results share the n places.
-/// Rows with |x_r| <= eps are set to 0. Returns the count.
+/// The sparse form of transposedSolveL on a listed x: the rows' stages (of
+/// the factorization) queued largest first, the results written from the
+/// back of xList and moved to its front at the end. Rows with |x_r| <= eps
+/// are set to 0. Returns the count.
 int CLUFactor::heapTransposedSolveL(double eps, double* x, int* xList, int count)
 {
-   int size = 0;
+   StageQueue queue(stageBitsFor(stageBits, dimension));
    for(int k = 0; k < count; ++k)
    {
       const int r = xList[k];
       if(x[r] != 0.0)
-         pushStageMax(xList, size, lRowStage[r]);
+         queue.push(lRowStage[r]);
    }
    int out = dimension;
-   while(size > 0)
+   while(queue.size() > 0)
    {
-      const int s = popStageMax(xList, size);
+      const int s = queue.largest();
+      queue.popLargest();
       const int r = lRowOrder[s];
       const double v = x[r];
       if(!(std::fabs(v) > eps))
@@ -378,7 +378,7 @@ int CLUFactor::heapTransposedSolveL(double eps, double* x, int* xList, int count
          else if(std::fabs(product) > eps)
          {
             x[p] = -product;
-            pushStageMax(xList, size, lRowStage[p]);
+            queue.push(lRowStage[p]);
          }
       }
    }

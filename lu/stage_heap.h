@@ -1,6 +1,9 @@
 #ifndef TARVEN_LU_STAGE_HEAP_H
 #define TARVEN_LU_STAGE_HEAP_H
 
+#include <cstdint>
+#include <vector>
+
 namespace tarven
 {
 
@@ -90,6 +93,77 @@ inline int popStageMin(int* heap, int& size)
       heap[place] = last;
    }
    return root;
+}
+
+/// The stages still to visit of a sparse solve as a bit set, handed out
+/// largest first: the order of the max-heap, for less work. The kernels
+/// reach only earlier stages from the current one, so the search for the
+/// next stage moves down through the words once over the whole solve; a
+/// stage added above the current one is still found, through `top`. Like
+/// the heap it holds a stage at most once.
+class StageQueue
+{
+public:
+   /// An empty queue on `bits`, which must be all 0 (and are left so once
+   /// the queue is empty again or cleared).
+   explicit StageQueue(std::uint64_t* bits) : words(bits), count(0), top(-1) {}
+
+   int size() const { return count; }
+   /// The largest stage queued (size() > 0).
+   int largest() const { return top; }
+
+   void push(int stage)
+   {
+      mark(stage);
+      ++count;
+      if(stage > top)
+         top = stage;
+   }
+
+   /// Removes the largest stage; the next one, if any, becomes largest().
+   void popLargest()
+   {
+      words[top >> 6] &= ~(std::uint64_t(1) << (top & 63));
+      --count;
+      top = count > 0 ? highestFrom(top) : -1;
+   }
+
+   /// Clears every queued stage (all lie at or below largest()).
+   void clear()
+   {
+      if(count > 0)
+      {
+         for(int w = top >> 6; w >= 0; --w)
+            words[w] = 0;
+      }
+      count = 0;
+   }
+
+private:
+   void mark(int stage) { words[stage >> 6] |= std::uint64_t(1) << (stage & 63); }
+
+   /// The largest marked stage at or below `from` (one exists).
+   int highestFrom(int from) const
+   {
+      int w = from >> 6;
+      std::uint64_t word = words[w] & (~std::uint64_t(0) >> (63 - (from & 63)));
+      while(word == 0)
+         word = words[--w];
+      return (w << 6) + 63 - __builtin_clzll(word);
+   }
+
+   std::uint64_t* words;
+   int count;
+   int top;
+};
+
+/// `bits` sized for stages 0 .. dimension - 1 (kept all 0 by the users).
+inline std::uint64_t* stageBitsFor(std::vector<std::uint64_t>& bits, int dimension)
+{
+   const std::size_t words = static_cast<std::size_t>(dimension) / 64 + 1;
+   if(bits.size() < words)
+      bits.assign(words, 0);
+   return bits.data();
 }
 
 } // namespace tarven

@@ -1,4 +1,5 @@
 #include <cmath>
+#include <limits>
 
 #include "foundation/exceptions.h"
 #include "foundation/messages.h"
@@ -356,11 +357,10 @@ bool unboundedClaimHolds(TvnSolver& solver)
 /// itself: with y scaled to a largest entry of 1 and z = A^T y, the largest
 /// value of z^T x over the bounds stays below the smallest value of y^T s
 /// over the sides (entries of y and z below 1e-9 are left out, every side or
-/// bound used must be finite), and by more than the feasibility tolerance
-/// relative to the sizes of the terms summed, as a point's violation is
-/// measured (relativePrimalViolation). A claim made from drifted vectors
-/// fails this, and so does a gap that is only the rounding left where y
-/// cancels nearly parallel rows with large sides.
+/// bound used must be finite), by more than the rounding error of the two
+/// sums, n * eps * (sum of |terms|) for the n terms summed. A claim made
+/// from drifted vectors fails this, and so does one whose gap is only what
+/// rounding leaves where y cancels nearly parallel rows with large sides.
 bool farkasCertifies(const TvnSolver& solver)
 {
    const SparseVector<double>& y = solver.dualFarkasVector;
@@ -372,6 +372,7 @@ bool farkasCertifies(const TvnSolver& solver)
    const double tiny = 1e-9;
    double beta = 0.0;
    double size = 0.0;
+   int terms = 0;
    DenseVector<double> z(solver.columnCount());
    for(int k = 0; k < y.size(); ++k)
    {
@@ -384,6 +385,7 @@ bool farkasCertifies(const TvnSolver& solver)
          return false;
       beta += v * side;
       size += std::fabs(v * side);
+      ++terms;
       const SparseVector<double>& row = solver.rowVector(i);
       for(int e = 0; e < row.size(); ++e)
          z[row.index(e)] += v * row.value(e);
@@ -398,8 +400,9 @@ bool farkasCertifies(const TvnSolver& solver)
          return false;
       bound += z[j] * b;
       size += std::fabs(z[j] * b);
+      ++terms;
    }
-   return beta - bound > solver.feastol() * size;
+   return beta - bound > terms * std::numeric_limits<double>::epsilon() * size;
 }
 
 /// Makes `type` the solver's algorithm and brings vectors, pricer and ratio

@@ -1,4 +1,5 @@
 #include <cmath>
+#include <limits>
 
 #include "foundation/exceptions.h"
 #include "foundation/messages.h"
@@ -354,10 +355,12 @@ bool unboundedClaimHolds(TvnSolver& solver)
 
 /// The dual Farkas vector y of an infeasibility claim proves it for the LP
 /// itself: with y scaled to a largest entry of 1 and z = A^T y, the largest
-/// value of z^T x over the bounds stays strictly below the smallest value of
-/// y^T s over the sides (entries of y and z below 1e-9 are left out, every
-/// side or bound used must be finite). A claim made from drifted vectors
-/// fails this.
+/// value of z^T x over the bounds stays below the smallest value of y^T s
+/// over the sides (entries of y and z below 1e-9 are left out, every side or
+/// bound used must be finite), by more than the rounding error of the two
+/// sums, n * eps * (sum of |terms|) for the n terms summed. A claim made
+/// from drifted vectors fails this, and so does one whose gap is only what
+/// rounding leaves where y cancels nearly parallel rows with large sides.
 bool farkasCertifies(const TvnSolver& solver)
 {
    const SparseVector<double>& y = solver.dualFarkasVector;
@@ -368,6 +371,8 @@ bool farkasCertifies(const TvnSolver& solver)
       return false;
    const double tiny = 1e-9;
    double beta = 0.0;
+   double size = 0.0;
+   int terms = 0;
    DenseVector<double> z(solver.columnCount());
    for(int k = 0; k < y.size(); ++k)
    {
@@ -379,6 +384,8 @@ bool farkasCertifies(const TvnSolver& solver)
       if(std::fabs(side) >= infinity)
          return false;
       beta += v * side;
+      size += std::fabs(v * side);
+      ++terms;
       const SparseVector<double>& row = solver.rowVector(i);
       for(int e = 0; e < row.size(); ++e)
          z[row.index(e)] += v * row.value(e);
@@ -392,8 +399,10 @@ bool farkasCertifies(const TvnSolver& solver)
       if(std::fabs(b) >= infinity)
          return false;
       bound += z[j] * b;
+      size += std::fabs(z[j] * b);
+      ++terms;
    }
-   return bound < beta;
+   return beta - bound > terms * std::numeric_limits<double>::epsilon() * size;
 }
 
 /// Makes `type` the solver's algorithm and brings vectors, pricer and ratio

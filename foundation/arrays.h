@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <cstring>
 #include <new>
+#include <type_traits>
 
 #include "foundation/alloc.h"
 #include "foundation/exceptions.h"
@@ -290,6 +291,32 @@ public:
       slotCapacity = newCapacity;
       usedSize = newSize;
       return arrays_detail::byteShift(newBlock, oldAddress);
+   }
+
+   /// Like setCapacity(newCapacity) with the size kept, for elements that may
+   /// be moved byte by byte (trivially copyable and destructible): the block
+   /// is reallocated, so the allocator may extend it in place or remap its
+   /// pages instead of copying and touching a fresh block; the slots from the
+   /// old capacity on are default-constructed. Returns the byte shift of the
+   /// block, 0 when it stayed. On failure the array is left as it was.
+   std::int64_t reallocateCapacity(int newCapacity)
+   {
+      static_assert(std::is_trivially_copyable<T>::value && std::is_trivially_destructible<T>::value,
+                    "reallocateCapacity moves elements byte by byte");
+      if(newCapacity <= 0)
+         newCapacity = 1;
+      if(newCapacity < usedSize)
+         newCapacity = usedSize;
+      if(newCapacity == slotCapacity)
+         return 0;
+      const std::intptr_t oldAddress = arrays_detail::blockAddress(data);
+      T* block = data;
+      reallocateArray(block, newCapacity);
+      for(int i = slotCapacity; i < newCapacity; ++i)
+         new(block + i) T();
+      data = block;
+      slotCapacity = newCapacity;
+      return arrays_detail::byteShift(block, oldAddress);
    }
 
    /// Opens n slots at position i: elements from the old end down to i are

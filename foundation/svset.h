@@ -533,9 +533,21 @@ public:
       std::int64_t c = narrowGrowth(this->slotCapacity * this->growthFactor);
       if(c < wanted)
          c = wanted;
-      const std::int64_t shift = this->setCapacity(narrowSize(c));
-      if(shift != 0)
-         rebaseElements(shift);
+      if constexpr(std::is_trivially_copyable<Nonzero<R>>::value
+                   && std::is_trivially_destructible<Nonzero<R>>::value)
+      {
+         // Plain nonzeros are reallocated rather than copied into a fresh
+         // block: a large store is remapped, not copied and touched anew.
+         // Whether or not the block moved, the estimate is made exact, as a
+         // move would make it.
+         rebaseElements(this->reallocateCapacity(narrowSize(c)));
+      }
+      else
+      {
+         const std::int64_t shift = this->setCapacity(narrowSize(c));
+         if(shift != 0)
+            rebaseElements(shift);
+      }
    }
 
    /// Moves all blocks to the front in list order, each cut to its size.

@@ -336,7 +336,11 @@ void mpsParseColumnsSection(MPSInput& mps, const LPRowSetBase<R>& rows, const Na
          appendOpenColumn();
          // The records of a column must follow each other: a name that comes
          // back after other columns would give a second column of that name.
-         if(colNames.has(mps.field(1)))
+         // The table adds only absent names, so one add both looks up and
+         // takes the name.
+         const int namesBefore = colNames.num();
+         colNames.add(mps.field(1));
+         if(colNames.num() == namesBefore)
          {
             TVN_MSG_ERROR(messageStream << "EMPSRD05 Column \"" << mps.field(1) << "\" in line "
                           << mps.lineNumber() << " continues a column that ended before"
@@ -346,7 +350,6 @@ void mpsParseColumnsSection(MPSInput& mps, const LPRowSetBase<R>& rows, const Na
             return;
          }
          columnName = mps.field(1);
-         colNames.add(columnName.c_str());
          record.setObjective(R(0));
          record.setLowerBound(R(0));
          record.setUpperBound(R(infinity));

@@ -6,6 +6,7 @@
 #include "foundation/alloc.h"
 #include "foundation/arrays.h"
 #include "foundation/messages.h"
+#include "foundation/sparse_vector.h"
 
 using namespace tarven;
 
@@ -351,6 +352,45 @@ TEST_F(QuietAllocation, ClassArrayFailureLeavesArrayIntact)
       EXPECT_EQ(Tracked::alive, 3); // the half-built block was torn down
    }
    EXPECT_EQ(Tracked::alive, 0);
+}
+
+TEST_F(QuietAllocation, ClassArrayReallocationKeepsElementsAndDefaultsNewSlots)
+{
+   // Slots get garbage first, so that a default-constructed slot is visible.
+   ClassArray<Nonzero<double>> a(4, 1.2);
+   a.resize(3);
+   for(int i = 0; i < 4; ++i)
+      a[i] = Nonzero<double>(i + 0.5, 10 + i);
+
+   EXPECT_EQ(a.reallocateCapacity(4), 0); // same capacity: nothing happens
+   const Nonzero<double>* old = a.data;
+   const std::int64_t shift = a.reallocateCapacity(200000); // beyond any small-block arena
+   EXPECT_EQ(reinterpret_cast<const char*>(old) + shift, reinterpret_cast<const char*>(a.data));
+   EXPECT_EQ(a.capacity(), 200000);
+   EXPECT_EQ(a.size(), 3);
+   for(int i = 0; i < 4; ++i)
+   {
+      // Slot 3 lay inside the old capacity and keeps its element as well.
+      EXPECT_EQ(a[i].value, i + 0.5);
+      EXPECT_EQ(a[i].index, 10 + i);
+   }
+   for(int i : {4, 5, 1000, 199999})
+   {
+      EXPECT_EQ(a[i].value, 0.0);
+      EXPECT_EQ(a[i].index, 0);
+   }
+
+   a.reallocateCapacity(-1); // raised to the size
+   EXPECT_EQ(a.capacity(), 3);
+   EXPECT_EQ(a[2].index, 12);
+
+   const Nonzero<double>* block = a.data;
+   setAllocationFailureCountdown(0);
+   EXPECT_THROW(a.reallocateCapacity(5000), TvnMemoryException);
+   EXPECT_EQ(a.data, block);
+   EXPECT_EQ(a.capacity(), 3);
+   EXPECT_EQ(a.size(), 3);
+   EXPECT_EQ(a[1].value, 1.5);
 }
 
 TEST(ClassArray, CopyAndAssignment)

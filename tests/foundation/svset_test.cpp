@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <random>
 #include <set>
+#include <string>
 #include <utility>
 #include <vector>
 
@@ -647,6 +648,111 @@ TYPED_TEST(SVSetRandom, OperationsAgreeWithAReferenceModel)
    }
    checkStructure(set);
    checkContents(set, model);
+}
+
+namespace
+{
+
+/// One step of a growth scenario: add a member of `count` entries, remove
+/// member `count`, or enlarge member `count` by `extra` entries.
+struct GrowthStep
+{
+   enum Kind
+   {
+      ADD,
+      REMOVE,
+      ENLARGE
+   } kind;
+   int count;
+   int extra;
+};
+
+/// The layout that the set shows: capacities, size, estimate, and every
+/// member's offset, capacity and size in store-list order.
+template <class R>
+std::vector<std::int64_t> visibleLayout(const SVSetBase<R>& set)
+{
+   std::vector<std::int64_t> out = {set.storeCapacity(), set.storeSize(), set.vacantEntriesEstimate(),
+                                    set.updatesSinceLastRecount(), set.vectorCapacity()};
+   const auto& list = set.storeOrder();
+   for(const auto* m = list.first; m != nullptr; m = list.next(m))
+   {
+      out.push_back(set.offsetOf(*m));
+      out.push_back(m->capacity());
+      out.push_back(m->size());
+   }
+   return out;
+}
+
+template <class R>
+void applyGrowthStep(SVSetBase<R>& set, std::vector<Entries>& model, const GrowthStep& step, int& nextValue)
+{
+   if(step.kind == GrowthStep::ADD)
+   {
+      const Entries e = sequence(step.count, nextValue);
+      nextValue += 1000;
+      addEntries(set, e);
+      model.push_back(e);
+   }
+   else if(step.kind == GrowthStep::REMOVE)
+   {
+      set.remove(step.count);
+      model[static_cast<std::size_t>(step.count)] = model.back();
+      model.pop_back();
+   }
+   else
+   {
+      auto& m = set.member(step.count);
+      set.enlargeVector(m, m.capacity() + step.extra);
+   }
+}
+
+} // namespace
+
+TEST(SVSet, StoreGrowthLayoutIsTheSameForPlainAndExactNonzeros)
+{
+   // Double stores grow by reallocation, exact ones by copying into a fresh
+   // block; both must show the same capacities, estimate and offsets after
+   // every step, and hold what the model holds.
+   typedef GrowthStep S;
+   const std::vector<std::vector<GrowthStep>> scenarios = {
+      // appends only: repeated growth by the factor, then by the request
+      {{S::ADD, 3, 0}, {S::ADD, 4, 0}, {S::ADD, 2, 0}, {S::ADD, 30, 0}, {S::ADD, 1, 0}, {S::ADD, 200, 0}},
+      // removals leave vacancy that a later growth packs instead
+      {{S::ADD, 6, 0}, {S::ADD, 6, 0}, {S::ADD, 6, 0}, {S::REMOVE, 0, 0}, {S::REMOVE, 0, 0},
+       {S::ADD, 9, 0}, {S::ADD, 9, 0}, {S::ADD, 40, 0}},
+      // enlarging the last member in place and an inner one by moving
+      {{S::ADD, 2, 0}, {S::ADD, 2, 0}, {S::ENLARGE, 1, 7}, {S::ENLARGE, 0, 15}, {S::ADD, 0, 0},
+       {S::ENLARGE, 2, 50}, {S::REMOVE, 1, 0}, {S::ADD, 25, 0}},
+      // a removal leaves the estimate updated but no packing, and the
+      // store then outgrows the small-block arena (where a reallocation
+      // may keep the block in place)
+      {{S::ADD, 6, 0}, {S::ADD, 6, 0}, {S::REMOVE, 0, 0}, {S::ADD, 200, 0}, {S::ADD, 20000, 0},
+       {S::REMOVE, 0, 0}, {S::ADD, 30000, 0}, {S::ADD, 5, 0}, {S::REMOVE, 1, 0}, {S::ADD, 60000, 0}},
+      // empty members and a store that starts at one entry
+      {{S::ADD, 0, 0}, {S::ADD, 0, 0}, {S::ADD, 1, 0}, {S::ENLARGE, 0, 3}, {S::ADD, 64, 0},
+       {S::REMOVE, 2, 0}, {S::ENLARGE, 1, 100}},
+   };
+   for(std::size_t c = 0; c < scenarios.size(); ++c)
+   {
+      SCOPED_TRACE("scenario " + std::to_string(c));
+      SVSetBase<double> plain(1, 1, 1.1, 1.2);
+      SVSetBase<Rational> exact(1, 1, 1.1, 1.2);
+      std::vector<Entries> plainModel;
+      std::vector<Entries> exactModel;
+      int plainValue = 0;
+      int exactValue = 0;
+      for(std::size_t s = 0; s < scenarios[c].size(); ++s)
+      {
+         SCOPED_TRACE("step " + std::to_string(s));
+         applyGrowthStep(plain, plainModel, scenarios[c][s], plainValue);
+         applyGrowthStep(exact, exactModel, scenarios[c][s], exactValue);
+         EXPECT_EQ(visibleLayout(plain), visibleLayout(exact));
+         checkStructure(plain);
+         checkContents(plain, plainModel);
+         checkContents(exact, exactModel);
+      }
+   }
 }
 
 TEST(SVSet, SizesBeyondTheIntRangeAreRefused)

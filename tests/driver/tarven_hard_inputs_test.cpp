@@ -33,6 +33,17 @@ struct Setting
    int representation; ///< -1: the default
 };
 
+/// Quiet output and the setting's presolve, scaling, algorithm and
+/// representation; false when the driver refuses one of them.
+bool applySetting(Tarven& driver, const Setting& s)
+{
+   driver.changeIntParameter(VERBOSITY, 0);
+   return driver.changeIntParameter(SIMPLIFIER, s.simplifier) &&
+          driver.changeIntParameter(SCALER, s.scaler) &&
+          (s.algorithm < 0 || driver.changeIntParameter(ALGORITHM, s.algorithm)) &&
+          (s.representation < 0 || driver.changeIntParameter(REPRESENTATION, s.representation));
+}
+
 const Setting settings[] = {
    {"defaults", SIMPLIFIER_AUTO, SCALER_BI_EQUILIBRIUM, -1, -1},
    {"no presolve", SIMPLIFIER_OFF, SCALER_BI_EQUILIBRIUM, -1, -1},
@@ -69,17 +80,7 @@ TEST(BadlyScaledLps, EndWithTheirStatusAndCertificateUnderEverySetting)
       {
          const std::string where = std::string(f.file) + ", " + s.name;
          Tarven driver;
-         driver.changeIntParameter(VERBOSITY, 0);
-         ASSERT_TRUE(driver.changeIntParameter(SIMPLIFIER, s.simplifier));
-         ASSERT_TRUE(driver.changeIntParameter(SCALER, s.scaler));
-         if(s.algorithm >= 0)
-         {
-            ASSERT_TRUE(driver.changeIntParameter(ALGORITHM, s.algorithm));
-         }
-         if(s.representation >= 0)
-         {
-            ASSERT_TRUE(driver.changeIntParameter(REPRESENTATION, s.representation));
-         }
+         ASSERT_TRUE(applySetting(driver, s)) << where;
          ASSERT_TRUE(driver.loadProblemFile(reproPath(f.file).c_str())) << where;
          int status = TvnSolver::UNKNOWN;
          {
@@ -435,17 +436,7 @@ TEST(FarkasGapsOfRoundingSize, AreNotTakenForAnInfeasibilityProof)
    for(const Setting& s : settings)
    {
       Tarven driver;
-      driver.changeIntParameter(VERBOSITY, 0);
-      ASSERT_TRUE(driver.changeIntParameter(SIMPLIFIER, s.simplifier));
-      ASSERT_TRUE(driver.changeIntParameter(SCALER, s.scaler));
-      if(s.algorithm >= 0)
-      {
-         ASSERT_TRUE(driver.changeIntParameter(ALGORITHM, s.algorithm));
-      }
-      if(s.representation >= 0)
-      {
-         ASSERT_TRUE(driver.changeIntParameter(REPRESENTATION, s.representation));
-      }
+      ASSERT_TRUE(applySetting(driver, s)) << s.name;
       ASSERT_TRUE(driver.loadProblemFile(path.c_str())) << s.name;
       int status = TvnSolver::UNKNOWN;
       {

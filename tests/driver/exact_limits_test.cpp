@@ -39,6 +39,16 @@ struct LimitCase
    bool refined;                   // the limit came after a refined solution
 };
 
+/// The refinement ended at the precision stop: its level-1 line, and no
+/// infinity or nan anywhere in the output.
+void expectPrecisionStop(const std::string& text)
+{
+   EXPECT_NE(text.find("is too small for a correction in double precision.\n"), std::string::npos);
+   EXPECT_EQ(text.find("nan"), std::string::npos);
+   EXPECT_EQ(text.find(" inf"), std::string::npos);
+   EXPECT_EQ(text.find("-inf"), std::string::npos);
+}
+
 // With tolerance 0 the fractional LP cannot be finished before the limits
 // below, so every limit is reached before any proof. A limit reached after
 // refined rounds leaves their last solution available (primal and dual,
@@ -113,11 +123,7 @@ TEST(ExactLimits, ToleranceZeroEndsExactOrWhenNoCorrectionCanBeRepresented)
    OutputCapture capture;
    ASSERT_TRUE(driver.changeIntParameter(VERBOSITY, 4));
    EXPECT_EQ(driver.solveProblem(), TvnSolver::ABORT_ITER);
-   const std::string text = capture.str();
-   EXPECT_NE(text.find("is too small for a correction in double precision.\n"), std::string::npos);
-   EXPECT_EQ(text.find("nan"), std::string::npos);
-   EXPECT_EQ(text.find(" inf"), std::string::npos);
-   EXPECT_EQ(text.find("-inf"), std::string::npos);
+   expectPrecisionStop(capture.str());
    EXPECT_LT(driver.solveStatistics->refinementCount, 40);
    ASSERT_TRUE(driver.rationalSolutionKnown);
    Rational objective(0);
@@ -139,11 +145,7 @@ TEST(ExactLimits, RefinementWithoutLimitEndsAtTheDoubleRange)
    ASSERT_TRUE(driver.changeIntParameter(VERBOSITY, 4));
    ASSERT_TRUE(driver.loadProblemFile(path.c_str()));
    EXPECT_EQ(driver.solveProblem(), TvnSolver::ABORT_ITER);
-   const std::string text = capture.str();
-   EXPECT_NE(text.find("is too small for a correction in double precision.\n"), std::string::npos);
-   EXPECT_EQ(text.find("nan"), std::string::npos);
-   EXPECT_EQ(text.find(" inf"), std::string::npos);
-   EXPECT_EQ(text.find("-inf"), std::string::npos);
+   expectPrecisionStop(capture.str());
    EXPECT_LT(driver.solveStatistics->refinementCount, 40);
    ASSERT_TRUE(driver.primalAvailable());
    EXPECT_NEAR(driver.objectiveValue(), -464.7531428571, 1e-8);

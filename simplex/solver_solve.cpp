@@ -361,6 +361,10 @@ bool unboundedClaimHolds(TvnSolver& solver)
 /// sums, n * eps * (sum of |terms|) for the n terms summed. A claim made
 /// from drifted vectors fails this, and so does one whose gap is only what
 /// rounding leaves where y cancels nearly parallel rows with large sides.
+/// An entry of z left out whose sign asks for an infinite bound may still
+/// move its column without limit: the gap must outlast every such column
+/// moving as far as the largest side or bound the proof uses (at least 1),
+/// else columns at the LP's own scale close it.
 bool farkasCertifies(const TvnSolver& solver)
 {
    const SparseVector<double>& y = solver.dualFarkasVector;
@@ -372,6 +376,7 @@ bool farkasCertifies(const TvnSolver& solver)
    const double tiny = 1e-9;
    double beta = 0.0;
    double size = 0.0;
+   double reach = 1.0; // the largest side or bound used, at least 1
    int terms = 0;
    DenseVector<double> z(solver.columnCount());
    for(int k = 0; k < y.size(); ++k)
@@ -385,24 +390,35 @@ bool farkasCertifies(const TvnSolver& solver)
          return false;
       beta += v * side;
       size += std::fabs(v * side);
+      reach = std::fmax(reach, std::fabs(side));
       ++terms;
       const SparseVector<double>& row = solver.rowVector(i);
       for(int e = 0; e < row.size(); ++e)
          z[row.index(e)] += v * row.value(e);
    }
    double bound = 0.0;
+   double towardInfinity = 0.0; // sum of |z_j| left out for an infinite bound
    for(int j = 0; j < solver.columnCount(); ++j)
    {
-      if(std::fabs(z[j]) <= tiny)
+      if(z[j] == 0.0)
          continue;
       const double b = z[j] > 0.0 ? solver.upperBound(j) : solver.lowerBound(j);
       if(std::fabs(b) >= infinity)
-         return false;
+      {
+         if(std::fabs(z[j]) > tiny)
+            return false;
+         towardInfinity += std::fabs(z[j]);
+         continue;
+      }
+      if(std::fabs(z[j]) <= tiny)
+         continue;
       bound += z[j] * b;
       size += std::fabs(z[j] * b);
+      reach = std::fmax(reach, std::fabs(b));
       ++terms;
    }
-   return beta - bound > terms * std::numeric_limits<double>::epsilon() * size;
+   const double gap = beta - bound;
+   return gap > terms * std::numeric_limits<double>::epsilon() * size && gap > towardInfinity * reach;
 }
 
 /// Makes `type` the solver's algorithm and brings vectors, pricer and ratio

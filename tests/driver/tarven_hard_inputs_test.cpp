@@ -430,21 +430,146 @@ BOUNDS
 ENDATA
 )";
 
-TEST(FarkasGapsOfRoundingSize, AreNotTakenForAnInfeasibilityProof)
+// A feasible, unbounded LP (14 rows of a random LP) on which the solver
+// claimed infeasibility from a Farkas vector whose z = A^T y has entries of
+// 1e-10 on free columns: the check left them out as zeros, yet moving those
+// columns by less than 10 closes the gap of 1.5e-9, so the vector proved
+// nothing and the answer was INFEASIBLE under the defaults and unscaled. The
+// gap must now outlast such columns moving as far as the proof's largest
+// side or bound.
+const char* const freeColumnGapLp = R"(NAME          OPENGAP
+OBJSENSE
+    MIN
+ROWS
+ N  obj
+ E  R9
+ E  R10
+ L  R11
+ L  R15
+ E  R37
+ L  R43
+ L  R53
+ E  R62
+ L  R63
+ L  R68
+ L  R90
+ L  R95
+ E  R97
+COLUMNS
+    C4  obj  -0.00015987137912462917
+    C4  R9  4176.156502431385
+    C4  R43  9590.9273225706529
+    C4  R62  4.8592446044220302e-05
+    C4  R97  1044.0391256078462
+    C23  obj  -8317131.905766746
+    C23  R11  3612887.4524048921
+    C25  obj  -10.436936925329505
+    C25  R68  -34.136347842148012
+    C25  R90  973.79098986273982
+    C25  R95  -0.0058718439141064397
+    C53  obj  0.00023426141636628223
+    C53  R15  -143768.87583467833
+    C64  obj  2.0379582098736697e-07
+    C64  R15  7710.7329103030379
+    C68  obj  4.5029701253819141
+    C68  R62  -1.3394979144391905
+    C68  R90  0.004785658536676481
+    C74  obj  26.99779498915089
+    C74  R10  -40.105255043950486
+    C74  R15  -745734.56858405878
+    C92  obj  -0.030641189598672965
+    C92  R37  -0.24108227491741502
+    C92  R95  -168147.56616067278
+    C99  obj  -14741371.366834911
+    C99  R15  0.029518563675750523
+    C99  R62  4396465.3511346849
+    C100  obj  -42.136750148092126
+    C100  R10  62.59411859953488
+    C100  R63  6.8150125700062775e-05
+    C105  obj  1042.8643828078136
+    C105  R9  5191465.6745018605
+    C105  R11  -453.01092803324701
+    C105  R53  0.00060198339085905882
+    C105  R97  1297866.4186254651
+    C115  obj  3797.3512520157938
+    C115  R15  -0.0029337119083075406
+    C118  obj  6.9086279139242152e-08
+    C118  R53  -107.10130127903565
+    C118  R68  749.33963658048992
+    C122  obj  108793.34999179609
+    C122  R43  -35858.274656297304
+    C122  R63  -2.3091353220879015e-05
+    C144  obj  55.142333631362462
+    C144  R37  438.9941503585647
+    C144  R43  -44509.173780619698
+    C159  obj  0.20450795392115906
+RHS
+    RHS  R9  -164.60339336815784
+    RHS  R10  -1707.8620918387157
+    RHS  R11  3501874908.9233618
+    RHS  R15  -30315284.722442932
+    RHS  R37  105.97623231803087
+    RHS  R43  23143563.938280996
+    RHS  R53  -77925.818363899554
+    RHS  R62  -75351757.080894738
+    RHS  R63  -0.041375492074075412
+    RHS  R68  564812.52582756057
+    RHS  R90  -253721.80366625564
+    RHS  R95  -18776530.542270284
+    RHS  R97  -41.15084834203946
+RANGES
+BOUNDS
+ LO  BND  C4  0.14006052099428981
+ LO  BND  C23  -17.909601837001016
+ FR  BND  C25
+ UP  BND  C53  176.4006149822645
+ LO  BND  C64  -417.56682862758009
+ FR  BND  C68
+ LO  BND  C74  -0.020061980883872711
+ UP  BND  C74  2.8693493309565143
+ LO  BND  C92  0.011188375318781635
+ UP  BND  C99  150.21449980931834
+ MI  BND  C100
+ UP  BND  C100  -25.637991707329949
+ FR  BND  C105
+ LO  BND  C115  12.469917350594638
+ UP  BND  C115  14.096686257000563
+ UP  BND  C118  761.11256185760101
+ FR  BND  C122
+ FR  BND  C144
+ FR  BND  C159
+ENDATA
+)";
+
+struct GapCase
 {
-   const std::string path = writeTempFile("rounding_gap.mps", roundingGapLp);
-   for(const Setting& s : settings)
+   const char* name;
+   const char* text;
+};
+
+const GapCase gapCases[] = {
+    {"rounding_gap", roundingGapLp},
+    {"free_column_gap", freeColumnGapLp},
+};
+
+TEST(FarkasGapsThatProveNothing, AreNotTakenForAnInfeasibilityProof)
+{
+   for(const GapCase& c : gapCases)
    {
-      Tarven driver;
-      ASSERT_TRUE(applySetting(driver, s)) << s.name;
-      ASSERT_TRUE(driver.loadProblemFile(path.c_str())) << s.name;
-      int status = TvnSolver::UNKNOWN;
+      const std::string path = writeTempFile(std::string(c.name) + ".mps", c.text);
+      for(const Setting& s : settings)
       {
-         const MessageCapture quiet;
-         status = driver.solveProblem();
+         Tarven driver;
+         ASSERT_TRUE(applySetting(driver, s)) << c.name << ", " << s.name;
+         ASSERT_TRUE(driver.loadProblemFile(path.c_str())) << c.name << ", " << s.name;
+         int status = TvnSolver::UNKNOWN;
+         {
+            const MessageCapture quiet;
+            status = driver.solveProblem();
+         }
+         EXPECT_EQ(status, TvnSolver::UNBOUNDED) << c.name << ", " << s.name;
+         EXPECT_TRUE(isImprovingRay(driver)) << c.name << ", " << s.name;
       }
-      EXPECT_EQ(status, TvnSolver::UNBOUNDED) << s.name;
-      EXPECT_TRUE(isImprovingRay(driver)) << s.name;
    }
 }
 

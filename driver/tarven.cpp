@@ -178,15 +178,8 @@ Tarven::~Tarven()
 
 void Tarven::attachPreprocessors()
 {
-   const int simplifier = intParameterValue(SIMPLIFIER);
-   if(simplifier == SIMPLIFIER_OFF)
-      activeSimplifier = nullptr;
-   else if(simplifier == SIMPLIFIER_AUTO)
-      activeSimplifier = &presolver;
-
-   const int scaler = intParameterValue(SCALER);
-   if(scaler >= SCALER_OFF && scaler <= SCALER_ITERATED_GEOMETRIC)
-      activeScaler = scalerForValue(scaler);
+   selectPreprocessor(SIMPLIFIER, intParameterValue(SIMPLIFIER));
+   selectPreprocessor(SCALER, intParameterValue(SCALER));
 }
 
 void Tarven::detachPreprocessors()
@@ -225,6 +218,19 @@ TvnScaler* Tarven::scalerForValue(int value)
    default:
       return nullptr;
    }
+}
+
+void Tarven::selectPreprocessor(IntParameterIndex index, int value)
+{
+   if(index == SIMPLIFIER)
+   {
+      if(value == SIMPLIFIER_OFF)
+         activeSimplifier = nullptr;
+      else if(value == SIMPLIFIER_AUTO)
+         activeSimplifier = &presolver;
+   }
+   else if(index == SCALER && value >= SCALER_OFF && value <= SCALER_ITERATED_GEOMETRIC)
+      activeScaler = scalerForValue(value);
 }
 
 TvnStarter* Tarven::starterForValue(int value)

@@ -43,6 +43,7 @@ namespace tarven
 
 class NameTable;
 class OwnedIndexSet;
+class PreprocessedSolve;
 class SolveStatistics;
 
 /// The source revision text of the build ("unknown" in this system).
@@ -67,7 +68,8 @@ const char* buildRevisionHash();
 /// (tarven_settings.cpp), LP access and changes (tarven_lp.cpp, with the
 /// basis repair in tarven_lp_workers.cpp), LP synchronization and file
 /// loading (tarven_sync.cpp), basis access
-/// (tarven_basis.cpp), the floating-point solve (tarven_solve.cpp), result
+/// (tarven_basis.cpp), the floating-point solve (tarven_solve.cpp, each pass
+/// through preprocessed_solve.cpp), result
 /// queries (tarven_results.cpp), reports (tarven_report.cpp), driver files
 /// (tarven_files.cpp) and the exact solve (tarven_exact*.cpp).
 ///
@@ -302,7 +304,8 @@ public:
                                 OwnedIndexSet* integerColumns = nullptr);
 
    // ---------------------------------------------------------------------
-   // Floating-point solve (tarven_solve.cpp, the simplex run in tarven_run.cpp)
+   // Floating-point solve (tarven_solve.cpp, the simplex run in tarven_run.cpp;
+   // presolve, scaling and their undoing in preprocessed_solve.cpp)
    // ---------------------------------------------------------------------
 
    /// The one solve operation: the floating-point path or the exact solve,
@@ -311,9 +314,10 @@ public:
    void solveInFloatingPoint();
    /// The answer for an LP without rows and columns (both paths).
    void solveEmptyProblem(bool floatingPoint);
-   void presolveScaleAndRun(bool usePreprocessing);
-   void assessRealResult(SimplifyResult result);
-   void restoreAndResolve(SimplifyResult result);
+   /// One pass; true when a pass on the original LP is to follow.
+   bool presolveScaleAndRun(bool usePreprocessing);
+   bool assessRealResult(SimplifyResult result, const PreprocessedSolve& pass);
+   void restoreOriginalBasis(const PreprocessedSolve& pass);
    /// One simplex run on whatever LP the solver holds. The retry on a
    /// scaled copy is left out inside refinement, whose own ladder of scale
    /// and tolerance changes answers such runs better.
@@ -603,6 +607,10 @@ private:
    // The strategy member that a parameter value selects (tarven.cpp); null
    // for "none" and for a value outside the parameter's range.
    TvnScaler* scalerForValue(int value);
+   /// The one map from the values of `simplifier` and `scaler` to
+   /// activeSimplifier and activeScaler; `index` names which, and a value
+   /// outside the parameter's range leaves the pointer alone.
+   void selectPreprocessor(IntParameterIndex index, int value);
    TvnStarter* starterForValue(int value);
    TvnPricer* pricerForValue(int value);
    TvnRatioTester* ratioTesterForValue(int value);

@@ -1,12 +1,13 @@
 // Floating-point solves inside the exact solve: one solve of the solver's LP
-// (optionally presolved and scaled on an exact copy that is put back), the
-// ladder of remedies that retries a failed solve, and the stop test.
+// (a pass of PreprocessedSolve, optionally presolved and scaled, with an
+// exact copy of the LP that is put back), the ladder of remedies that
+// retries a failed solve, and the stop test.
 
 #include <memory>
-#include <vector>
 
 #include "driver/tarven.h"
 
+#include "driver/preprocessed_solve.h"
 #include "driver/solve_statistics.h"
 #include "foundation/exceptions.h"
 #include "foundation/messages.h"
@@ -67,30 +68,30 @@ int Tarven::solveRealForRefinement(bool fromScratch, DenseVector<double>& primal
    int status = TvnSolver::UNKNOWN;
    try
    {
-      SimplifyResult result = SIMPLIFY_OK;
-      if(activeSimplifier != nullptr)
-         result = activeSimplifier->simplify(simplexSolver, realParameterValue(EPSILON_ZERO),
-                                             realParameterValue(FPFEASTOL),
-                                             realParameterValue(FPOPTTOL), false);
-      if(activeScaler != nullptr && result == SIMPLIFY_OK)
-         activeScaler->scaleProblem(simplexSolver);
-
-      bool handBack = true;
-      switch(result)
-      {
-      case SIMPLIFY_OK:
-      {
+      const PreprocessedSolveSettings settings(activeSimplifier, activeScaler,
+                                               realParameterValue(EPSILON_ZERO),
+                                               realParameterValue(FPFEASTOL),
+                                               realParameterValue(FPOPTTOL));
+      PreprocessedSolve pass(simplexSolver, settings);
+      const SimplifyResult result = pass.solve([this]() {
          TVN_MSG_INFO1(messageStream << std::endl;);
          const int savedStatus = lastStatus;
          lastStatus = TvnSolver::UNKNOWN;
          runRealSimplex(false);
          // runRealSimplex reports a caught exception through lastStatus.
-         status = lastStatus == TvnSolver::ERROR ? int(TvnSolver::ERROR)
-                                                 : int(simplexSolver.solverStatus());
+         const int runStatus = lastStatus == TvnSolver::ERROR ? int(TvnSolver::ERROR)
+                                                              : int(simplexSolver.solverStatus());
          lastStatus = savedStatus;
          TVN_MSG_INFO1(messageStream << std::endl;);
+         return runStatus;
+      });
+
+      bool handBack = true;
+      switch(result)
+      {
+      case SIMPLIFY_OK:
+         status = pass.runStatus();
          break;
-      }
       case SIMPLIFY_ALL_REMOVED:
          status = TvnSolver::OPTIMAL;
          break;
@@ -117,64 +118,7 @@ int Tarven::solveRealForRefinement(bool fromScratch, DenseVector<double>& primal
          switch(status)
          {
          case TvnSolver::OPTIMAL:
-            if(activeSimplifier != nullptr)
-            {
-               const bool allRemoved = result == SIMPLIFY_ALL_REMOVED;
-               const int reducedRows = allRemoved ? 0 : simplexSolver.rowCount();
-               const int reducedCols = allRemoved ? 0 : simplexSolver.columnCount();
-               DenseVector<double> x(reducedCols), s(reducedRows), y(reducedRows), d(reducedCols);
-               std::vector<int> reducedRowStatus(reducedRows > 0 ? reducedRows : 1);
-               std::vector<int> reducedColStatus(reducedCols > 0 ? reducedCols : 1);
-               if(!allRemoved)
-               {
-                  simplexSolver.fetchPrimal(x);
-                  simplexSolver.fetchSlacks(s);
-                  simplexSolver.fetchDual(y);
-                  simplexSolver.fetchReducedCosts(d);
-                  if(activeScaler != nullptr)
-                  {
-                     activeScaler->primalToOriginal(x);
-                     activeScaler->slacksToOriginal(s);
-                     activeScaler->dualsToOriginal(y);
-                     activeScaler->reducedCostsToOriginal(d);
-                  }
-                  rowStatus.resize(reducedRows);
-                  colStatus.resize(reducedCols);
-                  simplexSolver.exportVarStatuses(rowStatus.data, colStatus.data);
-                  for(int i = 0; i < reducedRows; ++i)
-                     reducedRowStatus[i] = rowStatus[i];
-                  for(int j = 0; j < reducedCols; ++j)
-                     reducedColStatus[j] = colStatus[j];
-               }
-               activeSimplifier->undoSimplification(x, y, s, d, reducedRowStatus.data(),
-                                                    reducedColStatus.data());
-               const int rows = savedLP->rowCount();
-               const int cols = savedLP->columnCount();
-               std::vector<int> fullRowStatus(rows > 0 ? rows : 1);
-               std::vector<int> fullColStatus(cols > 0 ? cols : 1);
-               activeSimplifier->copyRestoredBasis(fullRowStatus.data(), fullColStatus.data());
-               rowStatus.resize(rows);
-               colStatus.resize(cols);
-               for(int i = 0; i < rows; ++i)
-                  rowStatus[i] = static_cast<VarStatus>(fullRowStatus[i]);
-               for(int j = 0; j < cols; ++j)
-                  colStatus[j] = static_cast<VarStatus>(fullColStatus[j]);
-               primal = activeSimplifier->restoredPrimal();
-               dual = activeSimplifier->restoredDual();
-            }
-            else
-            {
-               simplexSolver.fetchPrimal(primal);
-               simplexSolver.fetchDual(dual);
-               if(activeScaler != nullptr)
-               {
-                  activeScaler->primalToOriginal(primal);
-                  activeScaler->dualsToOriginal(dual);
-               }
-               rowStatus.resize(simplexSolver.rowCount());
-               colStatus.resize(simplexSolver.columnCount());
-               simplexSolver.exportVarStatuses(rowStatus.data, colStatus.data);
-            }
+            pass.restore(rowStatus, colStatus, &primal, &dual);
             break;
          case TvnSolver::INFEASIBLE:
             if(activeSimplifier == nullptr)

@@ -118,11 +118,8 @@ bool Tarven::changeIntParameter(IntParameterIndex index, int value, bool /*quiet
       break;
 
    case SIMPLIFIER:
-      activeSimplifier = value == SIMPLIFIER_OFF ? nullptr : &presolver;
-      break;
-
    case SCALER:
-      activeScaler = scalerForValue(value);
+      selectPreprocessor(index, value);
       break;
 
    case STARTER:

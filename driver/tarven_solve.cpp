@@ -1,14 +1,15 @@
 // The driver's solve: the choice between the floating-point path and the
-// exact solve, and the whole floating-point path (presolve, scaling, one
-// simplex run, unscaling, undoing the presolve, a second run on the original
-// LP from the recovered basis, and the capture of the results). The simplex
+// exact solve, and the whole floating-point path as passes: a pass on a
+// presolved and scaled working copy (PreprocessedSolve: presolve, scaling,
+// one simplex run, unscaling, undoing the presolve), the pass on the original
+// LP from the recovered basis, and the capture of the results. The simplex
 // run itself, with its retries, is in tarven_run.cpp.
 
 #include "driver/tarven.h"
 
 #include <string>
-#include <vector>
 
+#include "driver/preprocessed_solve.h"
 #include "driver/solve_statistics.h"
 #include "foundation/exceptions.h"
 #include "foundation/messages.h"
@@ -25,16 +26,6 @@ namespace
 bool solverBasisKnown(const TvnSolver& solver)
 {
    return solver.basisStatus != TvnBasis::NO_PROBLEM;
-}
-
-/// Drops the factorization and the working vectors after the LP was changed
-/// in place behind the solver's back (the scaler writes the stores directly),
-/// so that the next solve factorizes the scaled matrix afresh.
-void forgetFactorization(TvnSolver& solver)
-{
-   solver.invalidateVectors();
-   const BasisDescriptor current(solver.descriptor);
-   solver.loadBasisDescriptor(current);
 }
 
 /// The optimum of an LP without rows and columns: empty primal and dual
@@ -158,8 +149,13 @@ void Tarven::solveInFloatingPoint()
 {
    solveStatistics->solvingClock->startTiming();
    solveModeUsed = 0;
-   // A known basis is solved from directly, without presolve and scaling.
-   presolveScaleAndRun(!basisKnown);
+   // The passes: the first with presolve and scaling, unless a known basis is
+   // solved from directly without them; after a pass on a working copy, one
+   // on the original LP (from the restored basis, or from scratch for a
+   // certificate). That pass holds the original LP and asks for no other.
+   bool usePreprocessing = !basisKnown;
+   while(presolveScaleAndRun(usePreprocessing))
+      usePreprocessing = false;
    captureRealSolution();
    solveStatistics->solvingClock->stopTiming();
 }
@@ -168,10 +164,10 @@ void Tarven::solveInFloatingPoint()
 /// simplifier and scaler work on a copy of the LP in the solver (the original
 /// is kept apart); without, the original LP is loaded into the solver with
 /// the stored basis. Then one simplex run on whatever the solver holds, and
-/// assessRealResult decides what follows (possibly a second pass without
-/// preprocessing). Presolve gets the parameters epsilon_zero, feastol and
-/// opttol.
-void Tarven::presolveScaleAndRun(bool usePreprocessing)
+/// assessRealResult decides what follows; the answer is true when a pass
+/// without preprocessing is to follow. Presolve gets the parameters
+/// epsilon_zero, feastol and opttol.
+bool Tarven::presolveScaleAndRun(bool usePreprocessing)
 {
    solveStatistics->preprocessingClock->startTiming();
 
@@ -190,7 +186,15 @@ void Tarven::presolveScaleAndRun(bool usePreprocessing)
                                          : realParameterValue(INFTY));
    }
 
-   const bool preprocessing = activeSimplifier != nullptr || activeScaler != nullptr;
+   PreprocessedSolveSettings settings(activeSimplifier, activeScaler,
+                                      realParameterValue(EPSILON_ZERO),
+                                      realParameterValue(FEASTOL), realParameterValue(OPTTOL));
+   settings.takeObjectiveOffset = true;
+   settings.refreshAfterScaling = true;
+   // Copying the LP apart counts as preprocessing, scaling does not.
+   settings.presolveClock = solveStatistics->preprocessingClock;
+   PreprocessedSolve pass(simplexSolver, settings);
+   const bool preprocessing = pass.preprocessed();
 
    if(!realProblemInSolver)
    {
@@ -211,39 +215,25 @@ void Tarven::presolveScaleAndRun(bool usePreprocessing)
       realProblemInSolver = false;
    }
 
-   SimplifyResult result = SIMPLIFY_OK;
-   if(activeSimplifier != nullptr)
-   {
-      result = activeSimplifier->simplify(simplexSolver, realParameterValue(EPSILON_ZERO),
-                                          realParameterValue(FEASTOL), realParameterValue(OPTTOL),
-                                          false);
-      simplexSolver.setObjectiveOffset(activeSimplifier->objectiveOffset());
-   }
-
-   solveStatistics->preprocessingClock->stopTiming();
-
-   if(result == SIMPLIFY_OK)
-   {
-      if(activeScaler != nullptr)
-      {
-         activeScaler->scaleProblem(simplexSolver);
-         forgetFactorization(simplexSolver);
-      }
+   const SimplifyResult result = pass.solve([this]() {
       // The status of this pass comes from this run alone; runRealSimplex
       // marks a run that ended in an exception with ERROR.
       lastStatus = TvnSolver::UNKNOWN;
       runRealSimplex();
-   }
+      return lastStatus == TvnSolver::ERROR ? int(TvnSolver::ERROR)
+                                            : int(simplexSolver.solverStatus());
+   });
 
-   assessRealResult(result);
+   return assessRealResult(result, pass);
 }
 
 /// Sets lastStatus from the presolve result or the run, and decides: an
 /// optimum of a working copy is carried back to the original LP and solved
 /// again from the recovered basis; certificates of a working copy are
 /// recomputed on the original LP from scratch; limits stand (only a
-/// scaling-only copy keeps its basis, scaling does not change one).
-void Tarven::assessRealResult(SimplifyResult result)
+/// scaling-only copy keeps its basis, scaling does not change one). True
+/// when the original LP is to be solved in another pass.
+bool Tarven::assessRealResult(SimplifyResult result, const PreprocessedSolve& pass)
 {
    switch(result)
    {
@@ -280,7 +270,8 @@ void Tarven::assessRealResult(SimplifyResult result)
       {
          TVN_MSG_INFO1(messageStream << " --- transforming basis into original space" << std::endl;);
          simplexSolver.setObjectiveOffset(0.0);
-         restoreAndResolve(result);
+         restoreOriginalBasis(pass);
+         return true;
       }
       break;
 
@@ -295,7 +286,7 @@ void Tarven::assessRealResult(SimplifyResult result)
          // The certificate must come from the original LP: solve it again
          // from scratch, without presolve and scaling.
          simplexSolver.setObjectiveOffset(0.0);
-         presolveScaleAndRun(false);
+         return true;
       }
       break;
 
@@ -303,7 +294,7 @@ void Tarven::assessRealResult(SimplifyResult result)
       if(!held)
       {
          simplexSolver.setObjectiveOffset(0.0);
-         presolveScaleAndRun(false);
+         return true;
       }
       break;
 
@@ -330,88 +321,33 @@ void Tarven::assessRealResult(SimplifyResult result)
       basisKnown = false;
       break;
    }
+   return false;
 }
 
-/// After an optimal solve of a working copy: unscales the solver's primal,
-/// slack, dual and reduced-cost vectors (x_j c_j, s_i / r_i, y_i r_i,
-/// d_j / c_j), replays the post-solve steps to get a basis of the original
-/// LP (or takes the solver's basis as it is when only scaling was applied),
-/// and solves the original LP from it. A failure while undoing the presolve
-/// is reported and the original LP is solved from scratch instead.
-void Tarven::restoreAndResolve(SimplifyResult result)
+/// After an optimal solve of a working copy: the basis of the original LP
+/// into the stored statuses, for the pass on the original LP that follows.
+/// A failure while undoing the presolve is reported, and that pass then
+/// solves the original LP from scratch.
+void Tarven::restoreOriginalBasis(const PreprocessedSolve& pass)
 {
-   if(activeSimplifier != nullptr)
+   try
    {
-      const bool allRemoved = result == SIMPLIFY_ALL_REMOVED;
-      const int reducedRows = allRemoved ? 0 : simplexSolver.rowCount();
-      const int reducedColumns = allRemoved ? 0 : simplexSolver.columnCount();
-      DenseVector<double> primal(reducedColumns);
-      DenseVector<double> reducedCosts(reducedColumns);
-      DenseVector<double> slacks(reducedRows);
-      DenseVector<double> dual(reducedRows);
-
-      const int originalRows = realProblem->rowCount();
-      const int originalColumns = realProblem->columnCount();
-      storedRowStatus.resize(originalRows);
-      storedColStatus.resize(originalColumns);
-      // The presolver passes statuses as plain ints.
-      std::vector<int> rowStatus(static_cast<std::size_t>(originalRows), BASIC);
-      std::vector<int> colStatus(static_cast<std::size_t>(originalColumns), ON_LOWER);
-
-      try
-      {
-         if(!allRemoved)
-         {
-            simplexSolver.fetchPrimal(primal);
-            simplexSolver.fetchSlacks(slacks);
-            simplexSolver.fetchDual(dual);
-            simplexSolver.fetchReducedCosts(reducedCosts);
-            if(activeScaler != nullptr)
-            {
-               activeScaler->primalToOriginal(primal);
-               activeScaler->slacksToOriginal(slacks);
-               activeScaler->dualsToOriginal(dual);
-               activeScaler->reducedCostsToOriginal(reducedCosts);
-            }
-            simplexSolver.exportVarStatuses(storedRowStatus.data, storedColStatus.data);
-            for(int i = 0; i < reducedRows; ++i)
-               rowStatus[static_cast<std::size_t>(i)] = storedRowStatus[i];
-            for(int j = 0; j < reducedColumns; ++j)
-               colStatus[static_cast<std::size_t>(j)] = storedColStatus[j];
-         }
-         activeSimplifier->undoSimplification(primal, dual, slacks, reducedCosts, rowStatus.data(),
-                                              colStatus.data());
-         activeSimplifier->copyRestoredBasis(rowStatus.data(), colStatus.data());
-         for(int i = 0; i < originalRows; ++i)
-            storedRowStatus[i] = static_cast<VarStatus>(rowStatus[static_cast<std::size_t>(i)]);
-         for(int j = 0; j < originalColumns; ++j)
-            storedColStatus[j] = static_cast<VarStatus>(colStatus[static_cast<std::size_t>(j)]);
-         basisKnown = true;
-      }
-      catch(const TvnException& failure)
-      {
-         TVN_MSG_ERROR(messageStream << "Caught exception <" << failure.message()
-                                     << "> during unsimplification. Resolving without "
-                                        "simplifier and scaler.\n";);
-         basisKnown = false;
-      }
-      catch(...)
-      {
-         TVN_MSG_ERROR(messageStream << "Caught unknown exception during unsimplification. "
-                                        "Resolving without simplifier and scaler.\n";);
-         basisKnown = false;
-      }
-   }
-   else if(activeScaler != nullptr)
-   {
-      // Scaling does not change a basis.
-      storedRowStatus.resize(realProblem->rowCount());
-      storedColStatus.resize(realProblem->columnCount());
-      simplexSolver.exportVarStatuses(storedRowStatus.data, storedColStatus.data);
+      pass.restore(storedRowStatus, storedColStatus);
       basisKnown = true;
    }
-
-   presolveScaleAndRun(false);
+   catch(const TvnException& failure)
+   {
+      TVN_MSG_ERROR(messageStream << "Caught exception <" << failure.message()
+                                  << "> during unsimplification. Resolving without "
+                                     "simplifier and scaler.\n";);
+      basisKnown = false;
+   }
+   catch(...)
+   {
+      TVN_MSG_ERROR(messageStream << "Caught unknown exception during unsimplification. "
+                                     "Resolving without simplifier and scaler.\n";);
+      basisKnown = false;
+   }
 }
 
 /// Copies into realSolution the parts the final run allows, each only when

@@ -666,6 +666,18 @@ private:
    void rebuildRealLP(bool timed);
    void rebuildRationalLP(bool timed);
 
+   // The steps of refineSolution (exact/tarven_exact_refine.cpp), in their
+   // order; Refinement holds the loop's working data.
+   struct Refinement;
+   bool solveFirstRefinementLP(Refinement& r);
+   void measureRefinementViolations(Refinement& r);
+   bool refinementStops(Refinement& r);
+   void chooseRefinementScales(Refinement& r);
+   void loadCorrectionLP(Refinement& r, const Rational& primalFactor, const Rational& dualFactor);
+   void solveCorrectionLP(Refinement& r);
+   void applyCorrection(Refinement& r);
+   void recordRefinementOutcome(Refinement& r, bool rayFromBasis);
+
    // Conversion of the other record on demand: ensureRealSolution with the
    // result queries (tarven_results.cpp), ensureRationalSolution with the
    // exact queries (tarven_results_rational.cpp).

@@ -60,6 +60,28 @@ public:
    std::ostream& writeReport(std::ostream& stream);
 };
 
+/// Runs a clock for the lifetime of the object (also when an exception
+/// leaves the scope), or does nothing when the clock is null.
+class ClockRun
+{
+public:
+   explicit ClockRun(Timer* clock) : runningClock(clock)
+   {
+      if(runningClock != nullptr)
+         runningClock->startTiming();
+   }
+   ~ClockRun()
+   {
+      if(runningClock != nullptr)
+         runningClock->stopTiming();
+   }
+   ClockRun(const ClockRun&) = delete;
+   ClockRun& operator=(const ClockRun&) = delete;
+
+private:
+   Timer* runningClock;
+};
+
 } // namespace tarven
 
 #endif

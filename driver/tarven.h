@@ -66,12 +66,14 @@ const char* buildRevisionHash();
 /// The operations are spread over files by concern: construction and copies
 /// (tarven.cpp), parameter setters (tarven_setters.cpp), settings files
 /// (tarven_settings.cpp), LP access and changes (tarven_lp.cpp, with the
-/// basis repair in tarven_lp_workers.cpp), LP synchronization and file
-/// loading (tarven_sync.cpp), basis access
-/// (tarven_basis.cpp), the floating-point solve (tarven_solve.cpp, each pass
-/// through preprocessed_solve.cpp), result
-/// queries (tarven_results.cpp), reports (tarven_report.cpp), driver files
-/// (tarven_files.cpp) and the exact solve (tarven_exact*.cpp).
+/// basis repair in tarven_lp_workers.cpp, and its rational twin
+/// tarven_lp_rational.cpp), LP synchronization (tarven_sync.cpp), basis
+/// access (tarven_basis.cpp), the floating-point solve (tarven_solve.cpp,
+/// each pass through preprocessed_solve.cpp), result queries
+/// (tarven_results.cpp and tarven_results_rational.cpp), reports
+/// (tarven_report.cpp), LP, basis and snapshot files (tarven_files.cpp) and
+/// the exact solve (exact/tarven_exact_*.cpp, its floating-point solves in
+/// exact/tarven_exact_fpsolve.cpp, each through preprocessed_solve.cpp).
 ///
 /// The data members are public for inspection (tests, tools); change them
 /// only through the operations, which keep the invariants above.
@@ -285,7 +287,7 @@ public:
    static void rangeToPermutation(int first, int last, int* perm, int size);
 
    // ---------------------------------------------------------------------
-   // LP synchronization and file loading (tarven_sync.cpp)
+   // LP synchronization (tarven_sync.cpp)
    // ---------------------------------------------------------------------
 
    /// Under SYNCMODE_MANUAL: the floating-point LP := the converted rational
@@ -293,15 +295,6 @@ public:
    void syncRealFromRational();
    /// Under SYNCMODE_MANUAL: the rational LP := the exact floating-point LP.
    void syncRationalFromReal();
-   /// Reads an MPS or LP-format file into the floating-point LP; forgets the
-   /// basis and solution and resets the statistics.
-   bool loadProblemFileReal(const char* fileName, NameTable* rowNames = nullptr,
-                            NameTable* colNames = nullptr,
-                            OwnedIndexSet* integerColumns = nullptr);
-   /// Reads the file into the rational LP (built with the exact solve).
-   bool loadProblemFileRational(const char* fileName, NameTable* rowNames = nullptr,
-                                NameTable* colNames = nullptr,
-                                OwnedIndexSet* integerColumns = nullptr);
 
    // ---------------------------------------------------------------------
    // Floating-point solve (tarven_solve.cpp, the simplex run in tarven_run.cpp;
@@ -400,12 +393,21 @@ public:
    const char* activeRatioTesterName() const;
 
    // ---------------------------------------------------------------------
-   // Driver files (tarven_files.cpp)
+   // LP, basis and snapshot files (tarven_files.cpp)
    // ---------------------------------------------------------------------
 
    /// loadProblemFileRational under READMODE_RATIONAL, else loadProblemFileReal.
    bool loadProblemFile(const char* fileName, NameTable* rowNames = nullptr,
                         NameTable* colNames = nullptr, OwnedIndexSet* integerColumns = nullptr);
+   /// Reads an MPS or LP-format file into the floating-point LP; forgets the
+   /// basis and solution and resets the statistics.
+   bool loadProblemFileReal(const char* fileName, NameTable* rowNames = nullptr,
+                            NameTable* colNames = nullptr,
+                            OwnedIndexSet* integerColumns = nullptr);
+   /// Reads the file into the rational LP (built with the exact solve).
+   bool loadProblemFileRational(const char* fileName, NameTable* rowNames = nullptr,
+                                NameTable* colNames = nullptr,
+                                OwnedIndexSet* integerColumns = nullptr);
    bool saveProblemFile(const char* fileName, const NameTable* rowNames = nullptr,
                         const NameTable* colNames = nullptr,
                         const OwnedIndexSet* integerColumns = nullptr) const;
@@ -422,13 +424,13 @@ public:
                              const NameTable* colNames = nullptr);
 
    // ---------------------------------------------------------------------
-   // Exact solve by iterative refinement (tarven_exact*.cpp)
+   // Exact solve by iterative refinement (exact/tarven_exact_*.cpp)
    // Rational twins of the LP readers and changes (names ending in
    // `Rational`), rational queries and measures, the consistency check of
    // the two LPs, and the private helpers of the exact solve.
    // ---------------------------------------------------------------------
 
-   // Reading the rational LP (tarven_exact_queries.cpp). Without one the
+   // Reading the rational LP (tarven_lp_rational.cpp). Without one the
    // counts answer as for an empty LP and the readers of its data throw.
    int rowCountRational() const;
    int columnCountRational() const;
@@ -455,7 +457,7 @@ public:
    const DenseVector<Rational>& storedObjectiveVectorRational() const;
    Rational storedObjectiveRational(int j) const;
 
-   // Changing the rational LP (tarven_exact_lp.cpp). Nothing happens under
+   // Changing the rational LP (tarven_lp_rational.cpp). Nothing happens under
    // SYNCMODE_REAL_ONLY; under SYNCMODE_AUTO the floating-point LP gets the
    // converted change (with its basis repair); every change invalidates
    // the solution.
@@ -493,7 +495,7 @@ public:
    void deleteColumnRangeRational(int start, int end, int perm[] = nullptr);
    void clearProblemRational();
 
-   // Exact result queries (tarven_exact_queries.cpp).
+   // Exact result queries (tarven_results_rational.cpp).
    Rational objectiveValueRational();
    bool fetchPrimalRational(DenseVector<Rational>& x);
    bool fetchSlacksRational(DenseVector<Rational>& s);
@@ -510,25 +512,26 @@ public:
    /// when none was found (tarven_consistency.cpp); false without a rational LP.
    bool compareRealAndRationalLP(bool checkVectors, bool checkMatrix, bool quiet);
 
-   // The exact solve (tarven_exact_solve.cpp). solveExactly is the exact
+   // The exact solve (exact/tarven_exact_solve.cpp). solveExactly is the exact
    // path of solveProblem: it prepares the rational LP by `syncmode` and
    // runs solveWithRefinement.
    void solveExactly();
    void solveWithRefinement();
 
    // Building blocks of the exact solve; public so that tests reach them.
-   // Rational LP transformations (tarven_exact_transform.cpp).
+   // Rational LP transformations (exact/tarven_exact_transform.cpp).
    void transformToEqualityForm();
    void undoEqualityForm(SolutionRecord<Rational>& solution);
    void liftCoefficients();
    void projectLiftedSolution(SolutionRecord<Rational>& solution);
-   // The refinement loop (tarven_exact_refine.cpp).
+   // The refinement loop (exact/tarven_exact_refine.cpp).
    void refineSolution(SolutionRecord<Rational>& solution, bool acceptUnbounded,
                        bool acceptInfeasible, int minRounds, bool& primalFeasible,
                        bool& dualFeasible, bool& infeasible, bool& unbounded, bool& stopped,
                        bool& error);
    void recomputeRefinedSolution(SolutionRecord<Rational>& solution);
-   // Unboundedness and feasibility tests (tarven_exact_tests.cpp).
+   // Certificates of unboundedness and infeasibility
+   // (exact/tarven_exact_certificates.cpp).
    void testUnboundedness(SolutionRecord<Rational>& solution, bool& hasRay, bool& error);
    void testFeasibility(SolutionRecord<Rational>& solution, bool& infeasible, bool& error);
    bool refineAuxiliaryLP(SolutionRecord<Rational>& solution, int& refinements);
@@ -660,7 +663,7 @@ private:
    void applyDeleteColumn(int j);
    void applyDeleteFlaggedColumns(int perm[]);
 
-   /// The frame of every rational LP change (tarven_exact_lp.cpp): nothing
+   /// The frame of every rational LP change (tarven_lp_rational.cpp): nothing
    /// under SYNCMODE_REAL_ONLY; otherwise `changeRational`, then under
    /// SYNCMODE_AUTO `changeReal`, then the solution is invalidated.
    template <class RationalChange, class RealChange>
@@ -671,9 +674,21 @@ private:
    void rebuildRealLP(bool timed);
    void rebuildRationalLP(bool timed);
 
+   // The steps of refineSolution (exact/tarven_exact_refine.cpp), in their
+   // order; Refinement holds the loop's working data.
+   struct Refinement;
+   bool solveFirstRefinementLP(Refinement& r);
+   void measureRefinementViolations(Refinement& r);
+   bool refinementStops(Refinement& r);
+   void chooseRefinementScales(Refinement& r);
+   void loadCorrectionLP(Refinement& r, const Rational& primalFactor, const Rational& dualFactor);
+   void solveCorrectionLP(Refinement& r);
+   void applyCorrection(Refinement& r);
+   void recordRefinementOutcome(Refinement& r, bool rayFromBasis);
+
    // Conversion of the other record on demand: ensureRealSolution with the
    // result queries (tarven_results.cpp), ensureRationalSolution with the
-   // exact queries.
+   // exact queries (tarven_results_rational.cpp).
    void ensureRealSolution();
    void ensureRationalSolution();
 };

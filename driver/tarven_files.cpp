@@ -1,6 +1,8 @@
-// The driver's files: LP files, basis files (through the solver, or written
-// here from the stored statuses while the LP is kept apart from the solver)
-// and state snapshots.
+// The driver's files: LP files read into and written from the LP of either
+// number type (loadProblemFile picks the floating-point or the exact reader
+// by READMODE), basis files (through the solver, or written here from the
+// stored statuses while the LP is kept apart from the solver) and state
+// snapshots.
 //
 // Every writer renders its text in memory first and then writes it in one
 // go; it answers false when the file cannot be opened or written completely
@@ -81,6 +83,71 @@ bool Tarven::loadProblemFile(const char* fileName, NameTable* rowNames, NameTabl
    if(intParameterValue(READMODE) == READMODE_RATIONAL)
       return loadProblemFileRational(fileName, rowNames, colNames, integerColumns);
    return loadProblemFileReal(fileName, rowNames, colNames, integerColumns);
+}
+
+bool Tarven::loadProblemFileReal(const char* fileName, NameTable* rowNames, NameTable* colNames,
+                                 OwnedIndexSet* integerColumns)
+{
+   solveStatistics->resetAll();
+   invalidateSolution();
+   basisKnown = false;
+
+   bool success = false;
+   {
+      ClockRun run(solveStatistics->readingClock);
+      success = realProblem->loadFromFile(fileName, rowNames, colNames, integerColumns);
+      // The parameter follows the file's sense (its setter gives the
+      // rational LP the same sense); the constant term is not kept.
+      changeIntParameter(OBJSENSE,
+                         realProblem->sense() == SENSE_MAXIMIZE ? SENSE_MAXIMIZE : SENSE_MINIMIZE,
+                         true, true);
+      realProblem->setObjectiveOffset(0.0);
+   }
+
+   if(!success)
+      clearProblem();
+   else if(intParameterValue(SYNCMODE) == SYNCMODE_AUTO)
+      rebuildRationalLP(true);
+
+   return success;
+}
+
+/// Reads the file exactly (decimals and fractions as Rationals). Under
+/// SYNCMODE_AUTO the floating-point LP becomes the rounded copy; under
+/// SYNCMODE_REAL_ONLY too, and the rational LP is dropped again; under
+/// SYNCMODE_MANUAL the floating-point LP keeps its contents.
+bool Tarven::loadProblemFileRational(const char* fileName, NameTable* rowNames,
+                                     NameTable* colNames, OwnedIndexSet* integerColumns)
+{
+   solveStatistics->resetAll();
+   solveStatistics->readingClock->startTiming();
+   invalidateSolution();
+   basisKnown = false;
+   ensureRationalLP();
+
+   const bool success = rationalProblem->loadFromFile(fileName, rowNames, colNames, integerColumns);
+   changeIntParameter(OBJSENSE,
+                      rationalProblem->sense() == SENSE_MAXIMIZE ? SENSE_MAXIMIZE : SENSE_MINIMIZE,
+                      true, true);
+   rationalProblem->setObjectiveOffset(Rational(0));
+   solveStatistics->readingClock->stopTiming();
+
+   if(!success)
+   {
+      clearProblemRational();
+      return false;
+   }
+
+   const int syncMode = intParameterValue(SYNCMODE);
+   if(syncMode == SYNCMODE_AUTO)
+      rebuildRealLP(true);
+   else if(syncMode == SYNCMODE_REAL_ONLY)
+   {
+      rebuildRealLP(true);
+      delete rationalProblem;
+      rationalProblem = nullptr;
+   }
+   return true;
 }
 
 bool Tarven::saveProblemFile(const char* fileName, const NameTable* rowNames,

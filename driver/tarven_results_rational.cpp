@@ -1,10 +1,11 @@
-// The rational side of the driver's queries: reading the rational LP, reading
-// an LP file into it, and the exact results and violation measures.
+// The driver's queries of the last solve in rational arithmetic: the exact
+// objective value and solution vectors (the floating-point results converted
+// exactly where the solve was not exact), and the violation measures of the
+// solution on the rational LP. The twin of tarven_results.cpp.
 
 #include "driver/tarven.h"
 
 #include "driver/solve_statistics.h"
-#include "foundation/exceptions.h"
 
 namespace tarven
 {
@@ -47,184 +48,7 @@ bool copyPart(const DenseVector<Rational>& part, DenseVector<Rational>& target, 
    return true;
 }
 
-/// The rational LP for a reader of its data. Under SYNCMODE_REAL_ONLY there
-/// may be none: then there is nothing to refer to or copy, which is the
-/// caller's error and not a read through a null pointer.
-const TvnLPBase<Rational>& existingLP(const TvnLPBase<Rational>* lp)
-{
-   if(lp == nullptr)
-      throw TvnInterfaceException("XDRIVE03 There is no rational LP to read");
-   return *lp;
-}
-
 } // namespace
-
-// ---------------------------------------------------------------------------
-// Reading the rational LP. Without one the counts and extremes answer as for
-// an empty LP; the readers of rows, columns and vectors throw.
-// ---------------------------------------------------------------------------
-
-int Tarven::rowCountRational() const
-{
-   return rationalProblem == nullptr ? 0 : rationalProblem->rowCount();
-}
-
-int Tarven::columnCountRational() const
-{
-   return rationalProblem == nullptr ? 0 : rationalProblem->columnCount();
-}
-
-int Tarven::nonzeroCountRational() const
-{
-   return rationalProblem == nullptr ? 0 : rationalProblem->nonzeroCount();
-}
-
-Rational Tarven::smallestAbsEntryRational() const
-{
-   return rationalProblem == nullptr ? Rational(infinity) : rationalProblem->smallestAbsEntry();
-}
-
-Rational Tarven::largestAbsEntryRational() const
-{
-   return rationalProblem == nullptr ? Rational(0) : rationalProblem->largestAbsEntry();
-}
-
-void Tarven::extractRowRational(int i, LPRowRecord<Rational>& row) const
-{
-   existingLP(rationalProblem).extractRow(i, row);
-}
-
-void Tarven::extractRowsRational(int start, int end, LPRowSetBase<Rational>& rows) const
-{
-   existingLP(rationalProblem).extractRows(start, end, rows);
-}
-
-const SparseVector<Rational>& Tarven::rowVectorRational(int i) const
-{
-   return existingLP(rationalProblem).rowVector(i);
-}
-
-const DenseVector<Rational>& Tarven::rightSideVectorRational() const
-{
-   return existingLP(rationalProblem).rightSideVector();
-}
-
-Rational Tarven::rightSideRational(int i) const
-{
-   return existingLP(rationalProblem).rightSide(i);
-}
-
-const DenseVector<Rational>& Tarven::leftSideVectorRational() const
-{
-   return existingLP(rationalProblem).leftSideVector();
-}
-
-Rational Tarven::leftSideRational(int i) const
-{
-   return existingLP(rationalProblem).leftSide(i);
-}
-
-RowKind Tarven::rowKindRational(int i) const
-{
-   return existingLP(rationalProblem).rowKind(i);
-}
-
-void Tarven::extractColumnRational(int j, LPColRecord<Rational>& column) const
-{
-   existingLP(rationalProblem).extractColumn(j, column);
-}
-
-void Tarven::extractColumnsRational(int start, int end, LPColSetBase<Rational>& columns) const
-{
-   existingLP(rationalProblem).extractColumns(start, end, columns);
-}
-
-const SparseVector<Rational>& Tarven::columnVectorRational(int j) const
-{
-   return existingLP(rationalProblem).columnVector(j);
-}
-
-const DenseVector<Rational>& Tarven::upperBoundVectorRational() const
-{
-   return existingLP(rationalProblem).upperBoundVector();
-}
-
-Rational Tarven::upperBoundRational(int j) const
-{
-   return existingLP(rationalProblem).upperBound(j);
-}
-
-const DenseVector<Rational>& Tarven::lowerBoundVectorRational() const
-{
-   return existingLP(rationalProblem).lowerBoundVector();
-}
-
-Rational Tarven::lowerBoundRational(int j) const
-{
-   return existingLP(rationalProblem).lowerBound(j);
-}
-
-void Tarven::extractObjectiveRational(DenseVector<Rational>& objective) const
-{
-   existingLP(rationalProblem).extractObjective(objective);
-}
-
-Rational Tarven::objectiveRational(int j) const
-{
-   return existingLP(rationalProblem).objective(j);
-}
-
-const DenseVector<Rational>& Tarven::storedObjectiveVectorRational() const
-{
-   return existingLP(rationalProblem).storedObjectiveVector();
-}
-
-Rational Tarven::storedObjectiveRational(int j) const
-{
-   return existingLP(rationalProblem).storedObjective(j);
-}
-
-// ---------------------------------------------------------------------------
-// Reading an LP file into the rational LP
-// ---------------------------------------------------------------------------
-
-/// Reads the file exactly (decimals and fractions as Rationals). Under
-/// SYNCMODE_AUTO the floating-point LP becomes the rounded copy; under
-/// SYNCMODE_REAL_ONLY too, and the rational LP is dropped again; under
-/// SYNCMODE_MANUAL the floating-point LP keeps its contents.
-bool Tarven::loadProblemFileRational(const char* fileName, NameTable* rowNames,
-                                     NameTable* colNames, OwnedIndexSet* integerColumns)
-{
-   solveStatistics->resetAll();
-   solveStatistics->readingClock->startTiming();
-   invalidateSolution();
-   basisKnown = false;
-   ensureRationalLP();
-
-   const bool success = rationalProblem->loadFromFile(fileName, rowNames, colNames, integerColumns);
-   changeIntParameter(OBJSENSE,
-                      rationalProblem->sense() == SENSE_MAXIMIZE ? SENSE_MAXIMIZE : SENSE_MINIMIZE,
-                      true, true);
-   rationalProblem->setObjectiveOffset(Rational(0));
-   solveStatistics->readingClock->stopTiming();
-
-   if(!success)
-   {
-      clearProblemRational();
-      return false;
-   }
-
-   const int syncMode = intParameterValue(SYNCMODE);
-   if(syncMode == SYNCMODE_AUTO)
-      rebuildRealLP(true);
-   else if(syncMode == SYNCMODE_REAL_ONLY)
-   {
-      rebuildRealLP(true);
-      delete rationalProblem;
-      rationalProblem = nullptr;
-   }
-   return true;
-}
 
 // ---------------------------------------------------------------------------
 // Exact results

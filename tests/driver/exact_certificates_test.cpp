@@ -1,5 +1,6 @@
-// Tests of the exact unboundedness and feasibility tests on their auxiliary
-// LPs: the value of tau decides, and the LP is the same afterwards.
+// Tests of the exact certificates of unboundedness and infeasibility on their
+// auxiliary LPs (the value of tau decides, and the LP is the same afterwards),
+// and of the exact checks of Farkas rays.
 
 #include <gtest/gtest.h>
 

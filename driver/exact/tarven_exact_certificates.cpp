@@ -1,7 +1,9 @@
-// Exact tests of the claims "unbounded" and "infeasible" of the floating-point
-// solver: each builds an auxiliary LP that is feasible and bounded, solves it
-// with the refinement loop and reads the answer off one extra column tau.
-// All work on the LP in equality form (min c.x, A x = b, l <= x <= u).
+// Exact certificates of the claims "unbounded" and "infeasible" of the
+// floating-point solver: an unbounded ray, or a Farkas ray of the
+// feasibility problem. Each check builds an auxiliary LP that is feasible and
+// bounded, solves it with the refinement loop and reads the answer off one
+// extra column tau. All work on the LP in equality form (min c.x, A x = b,
+// l <= x <= u).
 
 #include <vector>
 

@@ -1,8 +1,10 @@
-// Changes of the rational LP made through the driver. Under
-// SYNCMODE_REAL_ONLY they do nothing at all; under SYNCMODE_AUTO the same
-// change, converted to double, goes through the floating-point worker (which
-// repairs the stored basis); under SYNCMODE_MANUAL only the rational LP
-// changes. Every change that happens invalidates the solution.
+// Reading and changing the rational LP through the driver; the twin of
+// tarven_lp.cpp.
+//
+// Changes do nothing at all under SYNCMODE_REAL_ONLY; under SYNCMODE_AUTO
+// the same change, converted to double, goes through the floating-point
+// worker (which repairs the stored basis); under SYNCMODE_MANUAL only the
+// rational LP changes. Every change that happens invalidates the solution.
 
 #include <vector>
 
@@ -34,7 +36,146 @@ int* permutationOrLocal(int perm[], int size, std::vector<int>& local)
    return local.data();
 }
 
+/// The rational LP for a reader of its data. Under SYNCMODE_REAL_ONLY there
+/// may be none: then there is nothing to refer to or copy, which is the
+/// caller's error and not a read through a null pointer.
+const TvnLPBase<Rational>& existingLP(const TvnLPBase<Rational>* lp)
+{
+   if(lp == nullptr)
+      throw TvnInterfaceException("XDRIVE03 There is no rational LP to read");
+   return *lp;
+}
+
 } // namespace
+
+// ---------------------------------------------------------------------------
+// Reading the rational LP. Without one the counts and extremes answer as for
+// an empty LP; the readers of rows, columns and vectors throw.
+// ---------------------------------------------------------------------------
+
+int Tarven::rowCountRational() const
+{
+   return rationalProblem == nullptr ? 0 : rationalProblem->rowCount();
+}
+
+int Tarven::columnCountRational() const
+{
+   return rationalProblem == nullptr ? 0 : rationalProblem->columnCount();
+}
+
+int Tarven::nonzeroCountRational() const
+{
+   return rationalProblem == nullptr ? 0 : rationalProblem->nonzeroCount();
+}
+
+Rational Tarven::smallestAbsEntryRational() const
+{
+   return rationalProblem == nullptr ? Rational(infinity) : rationalProblem->smallestAbsEntry();
+}
+
+Rational Tarven::largestAbsEntryRational() const
+{
+   return rationalProblem == nullptr ? Rational(0) : rationalProblem->largestAbsEntry();
+}
+
+void Tarven::extractRowRational(int i, LPRowRecord<Rational>& row) const
+{
+   existingLP(rationalProblem).extractRow(i, row);
+}
+
+void Tarven::extractRowsRational(int start, int end, LPRowSetBase<Rational>& rows) const
+{
+   existingLP(rationalProblem).extractRows(start, end, rows);
+}
+
+const SparseVector<Rational>& Tarven::rowVectorRational(int i) const
+{
+   return existingLP(rationalProblem).rowVector(i);
+}
+
+const DenseVector<Rational>& Tarven::rightSideVectorRational() const
+{
+   return existingLP(rationalProblem).rightSideVector();
+}
+
+Rational Tarven::rightSideRational(int i) const
+{
+   return existingLP(rationalProblem).rightSide(i);
+}
+
+const DenseVector<Rational>& Tarven::leftSideVectorRational() const
+{
+   return existingLP(rationalProblem).leftSideVector();
+}
+
+Rational Tarven::leftSideRational(int i) const
+{
+   return existingLP(rationalProblem).leftSide(i);
+}
+
+RowKind Tarven::rowKindRational(int i) const
+{
+   return existingLP(rationalProblem).rowKind(i);
+}
+
+void Tarven::extractColumnRational(int j, LPColRecord<Rational>& column) const
+{
+   existingLP(rationalProblem).extractColumn(j, column);
+}
+
+void Tarven::extractColumnsRational(int start, int end, LPColSetBase<Rational>& columns) const
+{
+   existingLP(rationalProblem).extractColumns(start, end, columns);
+}
+
+const SparseVector<Rational>& Tarven::columnVectorRational(int j) const
+{
+   return existingLP(rationalProblem).columnVector(j);
+}
+
+const DenseVector<Rational>& Tarven::upperBoundVectorRational() const
+{
+   return existingLP(rationalProblem).upperBoundVector();
+}
+
+Rational Tarven::upperBoundRational(int j) const
+{
+   return existingLP(rationalProblem).upperBound(j);
+}
+
+const DenseVector<Rational>& Tarven::lowerBoundVectorRational() const
+{
+   return existingLP(rationalProblem).lowerBoundVector();
+}
+
+Rational Tarven::lowerBoundRational(int j) const
+{
+   return existingLP(rationalProblem).lowerBound(j);
+}
+
+void Tarven::extractObjectiveRational(DenseVector<Rational>& objective) const
+{
+   existingLP(rationalProblem).extractObjective(objective);
+}
+
+Rational Tarven::objectiveRational(int j) const
+{
+   return existingLP(rationalProblem).objective(j);
+}
+
+const DenseVector<Rational>& Tarven::storedObjectiveVectorRational() const
+{
+   return existingLP(rationalProblem).storedObjectiveVector();
+}
+
+Rational Tarven::storedObjectiveRational(int j) const
+{
+   return existingLP(rationalProblem).storedObjective(j);
+}
+
+// ---------------------------------------------------------------------------
+// Changing the rational LP
+// ---------------------------------------------------------------------------
 
 template <class RationalChange, class RealChange>
 void Tarven::changeRationalLP(RationalChange&& changeRational, RealChange&& changeReal)

@@ -560,7 +560,7 @@ public:
                              const GrowArray<VarStatus>& colStatus);
    /// Sets to 0 the Farkas ray entries whose sign needs an infinite side.
    void dropFarkasEntriesOnInfiniteSides(SolutionRecord<Rational>& solution);
-   // Floating-point solves inside the refinement (tarven_exact_fpsolve.cpp).
+   // Floating-point solves inside the refinement (exact/tarven_exact_fpsolve.cpp).
    enum ExactLimit
    {
       LIMIT_NONE = 0,

@@ -58,10 +58,7 @@ public:
       return names.key(n);
    }
 
-   bool has(const char* s) const
-   {
-      return hashTable.find(s) >= 0;
-   }
+   bool has(const char* s) const;
    /// Whether k names a name in use; false for any index outside the slots
    /// handed out (negative, or at or beyond the slots in use).
    bool has(const ItemKey& k) const

@@ -217,20 +217,24 @@ bool MPSInput::fetchLine()
          if(lineBuffer[0] != '*')
             break;
       }
-      // Names and values end at a zero byte: the line would be misread.
-      if(std::memchr(lineBuffer, '\0', static_cast<std::size_t>(length)) != nullptr)
-      {
-         TVN_MSG_ERROR(messageStream << "EMPSIN02 line " << linesRead << " holds a zero byte"
-                       << std::endl;);
-         return false;
-      }
-
+      // One pass for the zero test and the blanking of tabs and line ends;
+      // all four characters lie at or below CR, so most characters pass
+      // with one comparison.
       for(int k = 0; k < length; ++k)
-         if(lineBuffer[k] == '\t' || lineBuffer[k] == '\n' || lineBuffer[k] == '\r')
+      {
+         const unsigned char c = static_cast<unsigned char>(lineBuffer[k]);
+         if(c > '\r')
+            continue;
+         if(c == '\0')
+         {
+            // Names and values end at a zero byte: the line would be misread.
+            TVN_MSG_ERROR(messageStream << "EMPSIN02 line " << linesRead << " holds a zero byte"
+                          << std::endl;);
+            return false;
+         }
+         if(c == '\t' || c == '\n' || c == '\r')
             lineBuffer[k] = ' ';
-
-      if(length < FIXED_WIDTH)
-         blankFillFrom(lineBuffer, length);
+      }
 
       if(lineBuffer[0] != ' ')
       {
@@ -242,7 +246,17 @@ bool MPSInput::fetchLine()
       }
 
       if(!freeFormat)
+      {
+         // The layout tests look at fixed columns, so a short line is filled
+         // with blanks up to column 80 for them. The words end where the line
+         // did all the same: the end goes back there, and the word scans stop
+         // short of the filling.
+         if(length < FIXED_WIDTH)
+            blankFillFrom(lineBuffer, length);
          examineLayout(length);
+         if(length < FIXED_WIDTH)
+            lineBuffer[length] = '\0';
+      }
 
       char* cursor = lineBuffer + 1;
 

@@ -172,6 +172,13 @@ public:
       return hashFunction(&key);
    }
 
+   /// Asks the processor to load the first slot a lookup of the hash would
+   /// read, so that the load overlaps with other work; changes nothing.
+   void prefetchHashed(int hash) const
+   {
+      __builtin_prefetch(&entries[homeSlot(hash)]);
+   }
+
    /// The slot holding key, or -1.
    int find(const K& key) const
    {

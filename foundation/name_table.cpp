@@ -88,6 +88,11 @@ int NameTable::number(const char* s) const
    return names.number(hashTable.entry(slot).value);
 }
 
+void NameTable::prefetch(const char* s) const
+{
+   hashTable.prefetchHashed(hashOfName(s));
+}
+
 void NameTable::add(const char* s)
 {
    ItemKey k(0, -1);

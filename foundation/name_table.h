@@ -73,6 +73,9 @@ public:
    ItemKey key(const char* s) const;
    /// The number of s, -1 when s is absent.
    int number(const char* s) const;
+   /// Starts loading the hash slot where a lookup of s begins, for a lookup
+   /// soon after; changes nothing.
+   void prefetch(const char* s) const;
 
    void add(const char* s);
    void add(ItemKey& k, const char* s);

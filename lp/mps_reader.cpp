@@ -360,6 +360,10 @@ void mpsParseColumnsSection(MPSInput& mps, const LPRowSetBase<R>& rows, const Na
             record.setUpperBound(R(1));
          }
       }
+      // The second row's lookup starts loading now: in a large table both
+      // lookups wait for memory, and so they wait together.
+      if(mps.field(5) != nullptr)
+         rowNames.prefetch(mps.field(4));
       if(!readEntry(mps.field(2), mps.field(3), "WMPSRD01"))
          return;
       if(mps.field(5) != nullptr && !readEntry(mps.field(4), mps.field(5), "WMPSRD02"))

@@ -19,9 +19,20 @@ inline bool hashKeysEqual(const K& a, const K& b)
    return a == b;
 }
 
+// A loop of its own rather than strcmp: names are short, and the call costs
+// more than comparing them.
 inline bool hashKeysEqual(const char* const& a, const char* const& b)
 {
-   return std::strcmp(a, b) == 0;
+   const char* p = a;
+   const char* q = b;
+   while(*p == *q)
+   {
+      if(*p == '\0')
+         return true;
+      ++p;
+      ++q;
+   }
+   return false;
 }
 
 /// Open-addressing hash table: slot s0 = hash(key) mod size, then every

@@ -236,7 +236,12 @@ void mpsParseRowsSection(MPSInput& mps, LPRowSetBase<R>& rows, NameTable& rowNam
             mps.setObjectiveName(mps.field(2));
          continue;
       }
-      if(rowNames.has(mps.field(2)))
+      // The table adds only absent names, so one add both tests for a
+      // duplicate and takes the name. A row that fails below leaves its name
+      // in the table, which a failed read empties.
+      const int namesBefore = rowNames.num();
+      rowNames.add(mps.field(2));
+      if(rowNames.num() == namesBefore)
       {
          TVN_MSG_ERROR(messageStream << "EMPSRD03 Duplicate row name \"" << mps.field(2)
                        << "\" in line " << mps.lineNumber() << std::endl;);
@@ -267,7 +272,6 @@ void mpsParseRowsSection(MPSInput& mps, LPRowSetBase<R>& rows, NameTable& rowNam
          mps.reportSyntaxError();
          return;
       }
-      rowNames.add(mps.field(2));
       rows.appendValues(lhs, emptyRow, rhs);
    }
 }

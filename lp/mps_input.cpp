@@ -153,8 +153,9 @@ void MPSInput::setObjectiveName(const char* name)
 
 void MPSInput::blankFillFrom(char* buffer, int position)
 {
-   for(int k = position < 0 ? 0 : position; k < FIXED_WIDTH; ++k)
-      buffer[k] = ' ';
+   const int from = position < 0 ? 0 : position;
+   if(from < FIXED_WIDTH)
+      std::memset(buffer + from, ' ', static_cast<std::size_t>(FIXED_WIDTH - from));
    buffer[FIXED_WIDTH] = '\0';
 }
 

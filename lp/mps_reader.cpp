@@ -28,11 +28,19 @@ namespace tarven
 namespace
 {
 
-// The first characters are compared before the call: most entries of a
-// COLUMNS line name a row other than the objective.
+// A loop of its own rather than strcmp: the texts are names, short, and
+// mostly differ in the first character (a row other than the objective) or
+// are equal (the next line of the same column).
 bool sameText(const char* a, const char* b)
 {
-   return a[0] == b[0] && std::strcmp(a, b) == 0;
+   while(*a == *b)
+   {
+      if(*a == '\0')
+         return true;
+      ++a;
+      ++b;
+   }
+   return false;
 }
 
 /// Value field -> number. The double reader refuses a field that is not one
@@ -335,7 +343,7 @@ void mpsParseColumnsSection(MPSInput& mps, const LPRowSetBase<R>& rows, const Na
          mps.reportSyntaxError();
          return;
       }
-      if(columnName != mps.field(1))
+      if(!sameText(columnName.c_str(), mps.field(1)))
       {
          appendOpenColumn();
          // The records of a column must follow each other: a name that comes

@@ -19,9 +19,20 @@ inline bool hashKeysEqual(const K& a, const K& b)
    return a == b;
 }
 
+// A loop of its own rather than strcmp: names are short, and the call costs
+// more than comparing them.
 inline bool hashKeysEqual(const char* const& a, const char* const& b)
 {
-   return std::strcmp(a, b) == 0;
+   const char* p = a;
+   const char* q = b;
+   while(*p == *q)
+   {
+      if(*p == '\0')
+         return true;
+      ++p;
+      ++q;
+   }
+   return false;
 }
 
 /// Open-addressing hash table: slot s0 = hash(key) mod size, then every
@@ -58,18 +69,31 @@ private:
    HashFunction hashFunction;
    double growFactor_;
 
-   int homeSlot(const K& key) const
+   /// hash mod the table size, in 0 .. size - 1 also for a negative hash.
+   int homeSlot(int hash) const
    {
-      const std::int64_t n = entries.size();
-      std::int64_t h = static_cast<std::int64_t>(hashFunction(&key)) % n;
+      const int n = entries.size();
+      if(hash >= 0)
+         return static_cast<int>(static_cast<unsigned>(hash) % static_cast<unsigned>(n));
+      std::int64_t h = static_cast<std::int64_t>(hash) % n;
       if(h < 0)
          h += n;
       return static_cast<int>(h);
    }
 
+   // (p + probeStep) mod size; the step is at most the size unless a caller
+   // chose a larger one, so a subtraction mostly does.
    int nextSlot(int p) const
    {
-      return static_cast<int>((static_cast<std::int64_t>(p) + probeStep_) % entries.size());
+      const std::int64_t n = entries.size();
+      std::int64_t q = static_cast<std::int64_t>(p) + probeStep_;
+      if(q >= n)
+      {
+         q -= n;
+         if(q >= n)
+            q %= n;
+      }
+      return static_cast<int>(q);
    }
 
    void freeAllSlots()
@@ -153,12 +177,33 @@ public:
       return static_cast<int>(r);
    }
 
+   /// The hash function's value of key.
+   int hashOf(const K& key) const
+   {
+      return hashFunction(&key);
+   }
+
+   /// Asks the processor to load the first slot a lookup of the hash would
+   /// read, so that the load overlaps with other work; changes nothing.
+   void prefetchHashed(int hash) const
+   {
+      __builtin_prefetch(&entries[homeSlot(hash)]);
+   }
+
    /// The slot holding key, or -1.
    int find(const K& key) const
    {
       if(usedCount_ == 0)
          return -1;
-      const int start = homeSlot(key);
+      return findHashed(key, hashOf(key));
+   }
+
+   /// find for a key whose hash (hashOf) the caller has at hand.
+   int findHashed(const K& key, int hash) const
+   {
+      if(usedCount_ == 0)
+         return -1;
+      const int start = homeSlot(hash);
       if(entries[start].status == ENTRY_FREE)
          return -1;
       int p = start;
@@ -176,9 +221,15 @@ public:
    /// is first rebuilt with int(usedCount * growFactor) + 1 slots.
    void add(const K& key, const V& value)
    {
+      addHashed(key, value, hashOf(key));
+   }
+
+   /// add for a key whose hash (hashOf) the caller has at hand.
+   void addHashed(const K& key, const V& value, int hash)
+   {
       if(usedCount_ >= entries.size())
          rehash(narrowGrowth(usedCount_ * growFactor_) + 1, 0);
-      int p = homeSlot(key);
+      int p = homeSlot(hash);
       while(entries[p].status == ENTRY_USED)
          p = nextSlot(p);
       if(entries[p].status == ENTRY_RELEASED)
@@ -229,12 +280,18 @@ public:
       // Everything that can fail comes before the table is touched.
       const int step = newStep > 0 ? newStep : probeStepFor(newSize);
       GrowArray<Entry> old(entries);
+      // The hashes first, in one pass over the keys: the keys' loads do not
+      // wait for each other there, as they would between the probes.
+      GrowArray<int> hashes(old.size());
+      for(int i = 0; i < old.size(); ++i)
+         if(old[i].status == ENTRY_USED)
+            hashes[i] = hashOf(old[i].key);
       entries.resize(newSize);
       freeAllSlots();
       probeStep_ = step;
       for(int i = 0; i < old.size(); ++i)
          if(old[i].status == ENTRY_USED)
-            add(old[i].key, old[i].value);
+            addHashed(old[i].key, old[i].value, hashes[i]);
    }
 };
 

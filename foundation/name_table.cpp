@@ -26,13 +26,16 @@ int hashSizeFor(int nameCapacity)
 }
 } // namespace
 
+namespace
+{
 // h mod (2^28 - 1) by folding: 2^28 leaves the remainder 1, so the top four
 // bits add to the low 28; the sum exceeds the modulus by less than 17.
-int nameHash(const char* const* name)
+// Inline here: the table's own lookups need no call through the pointer.
+inline int hashOfName(const char* name)
 {
    constexpr std::uint32_t modulus = 0x0FFFFFFFu;
    std::uint32_t h = 0;
-   for(const char* p = *name; *p != '\0'; ++p)
+   for(const char* p = name; *p != '\0'; ++p)
    {
       const std::int32_t c = static_cast<signed char>(*p);
       h = h * 65u + static_cast<std::uint32_t>(c - 48);
@@ -41,6 +44,12 @@ int nameHash(const char* const* name)
          h -= modulus;
    }
    return static_cast<int>(h);
+}
+} // namespace
+
+int nameHash(const char* const* name)
+{
+   return hashOfName(*name);
 }
 
 NameTable::NameTable(int max, int memMax, double keyGrowth, double textGrowth)
@@ -58,9 +67,14 @@ NameTable::~NameTable()
    freeArray(text);
 }
 
+bool NameTable::has(const char* s) const
+{
+   return hashTable.findHashed(s, hashOfName(s)) >= 0;
+}
+
 ItemKey NameTable::key(const char* s) const
 {
-   const int slot = hashTable.find(s);
+   const int slot = hashTable.findHashed(s, hashOfName(s));
    if(slot < 0)
       return ItemKey(0, -1);
    return hashTable.entry(slot).value;
@@ -68,10 +82,15 @@ ItemKey NameTable::key(const char* s) const
 
 int NameTable::number(const char* s) const
 {
-   const int slot = hashTable.find(s);
+   const int slot = hashTable.findHashed(s, hashOfName(s));
    if(slot < 0)
       return -1;
    return names.number(hashTable.entry(slot).value);
+}
+
+void NameTable::prefetch(const char* s) const
+{
+   hashTable.prefetchHashed(hashOfName(s));
 }
 
 void NameTable::add(const char* s)
@@ -82,7 +101,10 @@ void NameTable::add(const char* s)
 
 void NameTable::add(ItemKey& k, const char* s)
 {
-   if(hashTable.find(s) >= 0)
+   // One hash for the test and the insertion: it does not depend on the
+   // table size, so a rebuild in between leaves it valid.
+   const int hash = hashOfName(s);
+   if(hashTable.findHashed(s, hash) >= 0)
       return;
 
    // A name that lies in this table's own block (the text of a removed name)
@@ -120,7 +142,7 @@ void NameTable::add(ItemKey& k, const char* s)
 
    int* item = names.createItem(k);
    *item = offset;
-   hashTable.add(text + offset, k);
+   hashTable.addHashed(text + offset, k, hash);
 }
 
 void NameTable::add(const NameTable& other)
@@ -153,7 +175,7 @@ void NameTable::remove(const ItemKey& k)
 
 void NameTable::remove(const char* s)
 {
-   const int slot = hashTable.find(s);
+   const int slot = hashTable.findHashed(s, hashOfName(s));
    if(slot < 0)
       return;
    const int n = names.number(hashTable.entry(slot).value);
@@ -226,11 +248,29 @@ void NameTable::setTextCapacity(int n)
 
 void NameTable::packText()
 {
+   // The names that already lie packed in number order from the front stay
+   // where they are; when all do (nothing was removed in between), nothing
+   // moves and the hash keys stay valid.
+   int used = 0;
+   int first = 0;
+   for(; first < names.count(); ++first)
+   {
+      const int offset = names.item(first);
+      if(offset != used)
+         break;
+      used += static_cast<int>(std::strlen(text + offset)) + 1;
+   }
+   if(first == names.count())
+   {
+      textUsed_ = used;
+      return;
+   }
+
    char* packed = nullptr;
    allocateArray(packed, textUsed_);
    hashTable.clear();
 
-   int used = 0;
+   used = 0;
    for(int n = 0; n < names.count(); ++n)
    {
       int& offset = names.item(n);

@@ -58,10 +58,7 @@ public:
       return names.key(n);
    }
 
-   bool has(const char* s) const
-   {
-      return hashTable.find(s) >= 0;
-   }
+   bool has(const char* s) const;
    /// Whether k names a name in use; false for any index outside the slots
    /// handed out (negative, or at or beyond the slots in use).
    bool has(const ItemKey& k) const
@@ -76,6 +73,9 @@ public:
    ItemKey key(const char* s) const;
    /// The number of s, -1 when s is absent.
    int number(const char* s) const;
+   /// Starts loading the hash slot where a lookup of s begins, for a lookup
+   /// soon after; changes nothing.
+   void prefetch(const char* s) const;
 
    void add(const char* s);
    void add(ItemKey& k, const char* s);

@@ -62,11 +62,13 @@ std::string describeValueBeyondInfinity(const TvnLPBase<R>& lp, const NameTable*
    std::ostringstream text;
    for(int j = 0; j < lp.columnCount(); ++j)
    {
-      const std::string column = itemName("column", j, colNames);
+      // The name only for a message: built for every column, it would cost
+      // more than the check.
+      const auto column = [&]() { return itemName("column", j, colNames); };
       const R objective = lp.objective(j);
       if(!finiteValue(objective))
       {
-         text << "The objective coefficient " << lpfile::toDouble(objective) << " of " << column
+         text << "The objective coefficient " << lpfile::toDouble(objective) << " of " << column()
               << " reaches the infinity " << infinity << ".";
          return text.str();
       }
@@ -75,7 +77,7 @@ std::string describeValueBeyondInfinity(const TvnLPBase<R>& lp, const NameTable*
       {
          if(!finiteValue(entries.value(k)))
          {
-            text << "The coefficient " << lpfile::toDouble(entries.value(k)) << " of " << column << " in "
+            text << "The coefficient " << lpfile::toDouble(entries.value(k)) << " of " << column() << " in "
                  << itemName("row", entries.index(k), rowNames) << " reaches the infinity "
                  << infinity << ".";
             return text.str();
@@ -86,7 +88,7 @@ std::string describeValueBeyondInfinity(const TvnLPBase<R>& lp, const NameTable*
       if(atPlusInfinity(lower) || atPlusInfinity(-upper))
       {
          text << "The bounds [" << lpfile::toDouble(lower) << ", " << lpfile::toDouble(upper)
-              << "] of " << column
+              << "] of " << column()
               << " leave no finite value.";
          return text.str();
       }

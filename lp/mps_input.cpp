@@ -1,5 +1,6 @@
 #include "lp/mps_input.h"
 
+#include <cstdint>
 #include <cstring>
 
 #include "foundation/messages.h"
@@ -13,16 +14,73 @@ namespace
 /// After this many ignored-entry warnings the reader falls silent.
 constexpr int IGNORED_WARNING_LIMIT = 1000;
 
+constexpr std::uint64_t EVERY_BYTE = 0x0101010101010101u;
+constexpr std::uint64_t BLANKS = 0x20u * EVERY_BYTE;
+constexpr std::uint64_t HIGH_BITS = 0x80u * EVERY_BYTE;
+
+/// Marks the zero bytes of w: the lowest set high bit is that of the first
+/// zero byte (bytes above it may be marked wrongly, never one below).
+inline std::uint64_t zeroBytes(std::uint64_t w)
+{
+   return (w - EVERY_BYTE) & ~w & HIGH_BITS;
+}
+
+/// Whether a byte of w lies below n (n at most 128).
+inline bool hasByteBelow(std::uint64_t w, unsigned n)
+{
+   return ((w - n * EVERY_BYTE) & ~w & HIGH_BITS) != 0;
+}
+
+/// Position (0 to 7) of the byte of the lowest set high bit of a nonzero mask.
+inline int firstMarked(std::uint64_t mask)
+{
+   return __builtin_ctzll(mask) / 8;
+}
+
+/// The eight bytes at p as one number, first byte lowest.
+inline std::uint64_t eightBytes(const char* p)
+{
+   std::uint64_t w;
+   std::memcpy(&w, p, sizeof w);
+   if constexpr(__BYTE_ORDER__ == __ORDER_BIG_ENDIAN__)
+      w = __builtin_bswap64(w);
+   return w;
+}
+
 /// The next blank-separated word at or after `cursor`, ended in place by a
 /// zero byte; null when only blanks remain. `cursor` moves behind the word.
-char* nextWord(char*& cursor)
+/// The text ends with a zero byte before `end`; eight bytes at a time are
+/// read only where they lie before `end`.
+char* nextWord(char*& cursor, const char* end)
 {
+   while(end - cursor >= 8)
+   {
+      const std::uint64_t other = eightBytes(cursor) ^ BLANKS;
+      if(other != 0)
+      {
+         // The lowest nonzero byte is the first that is not a blank.
+         cursor += __builtin_ctzll(other) / 8;
+         break;
+      }
+      cursor += 8;
+   }
    while(*cursor == ' ')
       ++cursor;
    if(*cursor == '\0')
       return nullptr;
 
    char* word = cursor;
+   while(end - cursor >= 8)
+   {
+      const std::uint64_t w = eightBytes(cursor);
+      const std::uint64_t stop = zeroBytes(w) | zeroBytes(w ^ BLANKS);
+      if(stop != 0)
+      {
+         cursor += firstMarked(stop);
+         break;
+      }
+      cursor += 8;
+   }
    while(*cursor != '\0' && *cursor != ' ')
       ++cursor;
    if(*cursor == ' ')
@@ -68,7 +126,9 @@ MPSInput::MPSInput(std::istream& inputStream)
    : currentSection(SECTION_NAME), input(inputStream), linesRead(0), sense(-1), errorReported(false),
      integerMarked(false), freeFormat(false), ignoredEntries(0)
 {
-   lineBuffer[0] = '\0';
+   // All of it defined: the word scans read whole groups of bytes, also
+   // behind a line's end.
+   std::memset(lineBuffer, 0, sizeof lineBuffer);
    problem[0] = '\0';
    objective[0] = '\0';
    for(const char*& f : fields)
@@ -93,8 +153,9 @@ void MPSInput::setObjectiveName(const char* name)
 
 void MPSInput::blankFillFrom(char* buffer, int position)
 {
-   for(int k = position < 0 ? 0 : position; k < FIXED_WIDTH; ++k)
-      buffer[k] = ' ';
+   const int from = position < 0 ? 0 : position;
+   if(from < FIXED_WIDTH)
+      std::memset(buffer + from, ' ', static_cast<std::size_t>(FIXED_WIDTH - from));
    buffer[FIXED_WIDTH] = '\0';
 }
 
@@ -217,40 +278,60 @@ bool MPSInput::fetchLine()
          if(lineBuffer[0] != '*')
             break;
       }
-      // Names and values end at a zero byte: the line would be misread.
-      if(std::memchr(lineBuffer, '\0', static_cast<std::size_t>(length)) != nullptr)
+      // One pass for the zero test and the blanking of tabs and line ends;
+      // all four characters lie at or below CR, so most characters pass
+      // with one comparison.
+      for(int k = 0; k < length; ++k)
       {
-         TVN_MSG_ERROR(messageStream << "EMPSIN02 line " << linesRead << " holds a zero byte"
-                       << std::endl;);
-         return false;
+         // Eight at a time while none of them is at or below CR.
+         while(length - k >= 8 && !hasByteBelow(eightBytes(lineBuffer + k), '\r' + 1))
+            k += 8;
+         if(k >= length)
+            break;
+         const unsigned char c = static_cast<unsigned char>(lineBuffer[k]);
+         if(c > '\r')
+            continue;
+         if(c == '\0')
+         {
+            // Names and values end at a zero byte: the line would be misread.
+            TVN_MSG_ERROR(messageStream << "EMPSIN02 line " << linesRead << " holds a zero byte"
+                          << std::endl;);
+            return false;
+         }
+         if(c == '\t' || c == '\n' || c == '\r')
+            lineBuffer[k] = ' ';
       }
 
-      for(int k = 0; k < length; ++k)
-         if(lineBuffer[k] == '\t' || lineBuffer[k] == '\n' || lineBuffer[k] == '\r')
-            lineBuffer[k] = ' ';
-
-      if(length < FIXED_WIDTH)
-         blankFillFrom(lineBuffer, length);
-
+      const char* const lineEnd = lineBuffer + sizeof lineBuffer;
       if(lineBuffer[0] != ' ')
       {
          // Section header: its first two words, nothing else.
          char* cursor = lineBuffer;
-         fields[0] = nextWord(cursor);
-         fields[1] = nextWord(cursor);
+         fields[0] = nextWord(cursor, lineEnd);
+         fields[1] = nextWord(cursor, lineEnd);
          return true;
       }
 
       if(!freeFormat)
+      {
+         // The layout tests look at fixed columns, so a short line is filled
+         // with blanks up to column 80 for them. The words end where the line
+         // did all the same: the end goes back there, and the word scans stop
+         // short of the filling.
+         if(length < FIXED_WIDTH)
+            blankFillFrom(lineBuffer, length);
          examineLayout(length);
+         if(length < FIXED_WIDTH)
+            lineBuffer[length] = '\0';
+      }
 
       char* cursor = lineBuffer + 1;
 
-      fields[1] = nextWord(cursor);
+      fields[1] = nextWord(cursor, lineEnd);
       if(fields[1] == nullptr)
          return true;
 
-      fields[2] = nextWord(cursor);
+      fields[2] = nextWord(cursor, lineEnd);
       if(endsRecord(fields[2]))
       {
          fields[2] = nullptr;
@@ -259,7 +340,7 @@ bool MPSInput::fetchLine()
 
       const bool markerSecond = isWord(fields[2], "'MARKER'");
 
-      fields[3] = nextWord(cursor);
+      fields[3] = nextWord(cursor, lineEnd);
       if(endsRecord(fields[3]))
       {
          fields[3] = nullptr;
@@ -280,7 +361,7 @@ bool MPSInput::fetchLine()
 
       const bool marker = markerSecond || isWord(fields[3], "'MARKER'");
 
-      fields[4] = nextWord(cursor);
+      fields[4] = nextWord(cursor, lineEnd);
       if(endsRecord(fields[4]))
       {
          fields[4] = nullptr;
@@ -298,7 +379,7 @@ bool MPSInput::fetchLine()
             continue;
       }
 
-      fields[5] = nextWord(cursor);
+      fields[5] = nextWord(cursor, lineEnd);
       if(endsRecord(fields[5]))
          fields[5] = nullptr;
 

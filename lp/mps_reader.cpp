@@ -28,11 +28,19 @@ namespace tarven
 namespace
 {
 
-// The first characters are compared before the call: most entries of a
-// COLUMNS line name a row other than the objective.
+// A loop of its own rather than strcmp: the texts are names, short, and
+// mostly differ in the first character (a row other than the objective) or
+// are equal (the next line of the same column).
 bool sameText(const char* a, const char* b)
 {
-   return a[0] == b[0] && std::strcmp(a, b) == 0;
+   while(*a == *b)
+   {
+      if(*a == '\0')
+         return true;
+      ++a;
+      ++b;
+   }
+   return false;
 }
 
 /// Value field -> number. The double reader refuses a field that is not one
@@ -236,7 +244,12 @@ void mpsParseRowsSection(MPSInput& mps, LPRowSetBase<R>& rows, NameTable& rowNam
             mps.setObjectiveName(mps.field(2));
          continue;
       }
-      if(rowNames.has(mps.field(2)))
+      // The table adds only absent names, so one add both tests for a
+      // duplicate and takes the name. A row that fails below leaves its name
+      // in the table, which a failed read empties.
+      const int namesBefore = rowNames.num();
+      rowNames.add(mps.field(2));
+      if(rowNames.num() == namesBefore)
       {
          TVN_MSG_ERROR(messageStream << "EMPSRD03 Duplicate row name \"" << mps.field(2)
                        << "\" in line " << mps.lineNumber() << std::endl;);
@@ -267,7 +280,6 @@ void mpsParseRowsSection(MPSInput& mps, LPRowSetBase<R>& rows, NameTable& rowNam
          mps.reportSyntaxError();
          return;
       }
-      rowNames.add(mps.field(2));
       rows.appendValues(lhs, emptyRow, rhs);
    }
 }
@@ -331,7 +343,7 @@ void mpsParseColumnsSection(MPSInput& mps, const LPRowSetBase<R>& rows, const Na
          mps.reportSyntaxError();
          return;
       }
-      if(columnName != mps.field(1))
+      if(!sameText(columnName.c_str(), mps.field(1)))
       {
          appendOpenColumn();
          // The records of a column must follow each other: a name that comes
@@ -360,6 +372,10 @@ void mpsParseColumnsSection(MPSInput& mps, const LPRowSetBase<R>& rows, const Na
             record.setUpperBound(R(1));
          }
       }
+      // The second row's lookup starts loading now: in a large table both
+      // lookups wait for memory, and so they wait together.
+      if(mps.field(5) != nullptr)
+         rowNames.prefetch(mps.field(4));
       if(!readEntry(mps.field(2), mps.field(3), "WMPSRD01"))
          return;
       if(mps.field(5) != nullptr && !readEntry(mps.field(4), mps.field(5), "WMPSRD02"))

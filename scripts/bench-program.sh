@@ -14,7 +14,9 @@
 #   ms/it     time per iteration (time / iters; "-" for a file solved without iterations)
 #   read      reading alone, as each program reports it: "Reading took" of `tarven -i0 FILE`
 #             (iteration limit 0; in steps of 0.01 s) and "Model was imported ... in" of
-#             `clp FILE -maxIt 0` (which only reads)
+#             `clp FILE -maxIt 0` (which only reads); each the least of READ_RUNS runs (default
+#             5, the two programs taking turns), since a shared machine only ever adds time and
+#             one run in steps of 0.01 s says little about a file read in a few tenths
 #   ratio     tarven / clp of the time, of the time per iteration and of the reading time
 # Summary: total and geometric-mean time (each time taken as at least 1 ms, so that trivial files
 # do not pull the mean toward zero) with their ratios, total iterations, time per iteration over
@@ -51,6 +53,25 @@ time_run() {
   awk -v s="$start" -v e="$end" 'BEGIN { printf "%.4f", (e - s) / 1e9 }'
 }
 
+read_runs=${READ_RUNS:-5}
+
+# The least of two readings; "-" when neither is known.
+min_of() {
+  awk -v a="$1" -v b="$2" 'BEGIN {
+    if (a == "-") { print b; exit } if (b == "-") { print a; exit }
+    print (b + 0 < a + 0 ? b : a) }'
+}
+
+# Reading seconds of one run of the command, from the line the sed expression picks out of its
+# output; "-" when the line is missing.
+reading_of() {
+  local pattern=$1 value
+  shift
+  time_run "$@" >/dev/null
+  value=$(sed -n "$pattern" "$scratch/out" | head -1)
+  echo "${value:--}"
+}
+
 # Milliseconds per iteration, "-" without iterations.
 per_iter() {
   awk -v t="$1" -v i="$2" 'BEGIN { if (i > 0) printf "%.3f", 1000 * t / i; else printf "-" }'
@@ -74,18 +95,24 @@ for file in "$dir"/*.mps.gz; do
   t_status=$(sed -n 's/^Tarven status       : .*\[\(.*\)\]$/\1/p' "$scratch/out" | head -1)
   t_iters=${t_iters:-0}
   t_status=${t_status:-none}
-  time_run "$tarven" -i0 "$file" >/dev/null
-  t_read=$(sed -n 's/^Reading took \([0-9.]*\) seconds.*/\1/p' "$scratch/out" | head -1)
-  t_read=${t_read:-0}
+  # Reading runs of both programs in turns, so that a busy spell of the machine meets both.
+  t_read=-
+  c_read=-
+  for ((run = 0; run < read_runs; run++)); do
+    t_read=$(min_of "$t_read" "$(reading_of 's/^Reading took \([0-9.]*\) seconds.*/\1/p' "$tarven" -i0 "$file")")
+    if [ $have_clp = 1 ]; then
+      c_read=$(min_of "$c_read" "$(reading_of 's/^Model was imported from .* in \([0-9.]*\) seconds.*/\1/p' \
+        "$clp" "$file" -maxIt 0)")
+    fi
+  done
+  [ "$t_read" = - ] && t_read=0
+  [ "$c_read" = - ] && c_read=0
   t_pi=$(per_iter "$t_time" "$t_iters")
   printf "%-10s %9s %8s %-11s %8s %6s" "$name" "$t_time" "$t_iters" "$t_status" "$t_pi" "$t_read"
   if [ $have_clp = 1 ]; then
     c_time=$(time_run "$clp" "$file" -dualsimplex)
     c_iters=$(sed -n 's/.* - \([0-9]*\) iterations.*/\1/p' "$scratch/out" | tail -1)
     c_iters=${c_iters:-0}
-    time_run "$clp" "$file" -maxIt 0 >/dev/null
-    c_read=$(sed -n 's/^Model was imported from .* in \([0-9.]*\) seconds.*/\1/p' "$scratch/out" | head -1)
-    c_read=${c_read:-0}
     c_pi=$(per_iter "$c_time" "$c_iters")
     ratio=$(ratio_of "$t_time" "$c_time")
     pi_ratio=$(ratio_of "$t_pi" "$c_pi")

@@ -217,6 +217,28 @@ TEST(NameTable, RemovalPassesReleasedSlotsAndReusesThem)
    checkTable(table, {"q", "a0"});
 }
 
+TEST(NameTable, PackingKeepsNamesThatAlreadyLieInPlace)
+{
+   // The removed name is the last one: the others lie packed already, and the
+   // packing only takes back the text behind them.
+   NameTable table(8, 19, 2.0, 2.0);
+   for(const char* s : {"aaaa", "bbbb", "cccc"})
+      table.add(s);
+   const char* const first = table.name(0);
+   table.remove("cccc");
+   table.add("dddd");
+   EXPECT_EQ(table.textCapacity(), 19);
+   EXPECT_EQ(table.textUsed(), 15);
+   EXPECT_EQ(table.name(0), first);
+   EXPECT_FALSE(table.has("cccc"));
+   checkTable(table, {"aaaa", "bbbb", "dddd"});
+
+   // Without a removal there is nothing to take back: the block grows.
+   table.add("eeee");
+   EXPECT_EQ(table.textCapacity(), 2 * 19 + 4 + 9);
+   checkTable(table, {"aaaa", "bbbb", "dddd", "eeee"});
+}
+
 TEST(NameTable, TextIsPackedOnlyWhenAnAddNeedsRoom)
 {
    NameTable table(8, 19, 2.0, 2.0);

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <random>
 #include <set>
 #include <sstream>
 #include <string>
@@ -117,6 +118,57 @@ TEST(MPSInputLine, FieldsOfSingleLines)
       EXPECT_EQ(fieldsOf(mps), c.expected) << "'" << c.line << "'";
       EXPECT_EQ(mps.isFreeFormat(), c.freeAfter) << "'" << c.line << "'";
       EXPECT_EQ(mps.lineNumber(), 1);
+   }
+}
+
+// Free-layout lines of random words and blank runs, long and short ones in
+// turn (a short line leaves the text of a longer one behind its end): the
+// fields are the first five words, wherever they start or end. Some blanks
+// are tabs.
+TEST(MPSInputText, RandomWordsAndBlankRuns)
+{
+   std::mt19937 random(7);
+   const auto blanks = [&random](std::string& line, unsigned count) {
+      for(unsigned k = 0; k < count; ++k)
+         line += random() % 4 == 0 ? '\t' : ' ';
+   };
+   std::string text = "    X1 R1 7 R2 8\n";
+   std::vector<Fields> expected;
+   for(int line = 0; line < 3000; ++line)
+   {
+      std::string current = " ";
+      Fields fields = {"-", "-", "-", "-", "-", "-"};
+      const int words = static_cast<int>(random() % 8);
+      const int longest = line % 2 == 0 ? 30 : 4;
+      for(int w = 0; w < words; ++w)
+      {
+         blanks(current, random() % longest);
+         std::string word;
+         const int length = 1 + static_cast<int>(random() % longest);
+         for(int k = 0; k < length; ++k)
+            word += static_cast<char>('A' + random() % 26);
+         if(current.size() + word.size() > 250)
+            break;
+         current += word;
+         if(w < 5)
+            fields[static_cast<std::size_t>(w + 1)] = word;
+         current += ' ';
+      }
+      blanks(current, random() % longest);
+      if(current.size() > 255)
+         current.resize(255);
+      text += current + "\n";
+      expected.push_back(fields);
+   }
+   std::istringstream input(text);
+   MPSInput mps(input);
+   mps.setSection(SECTION_COLUMNS);
+   ASSERT_TRUE(mps.fetchLine());
+   ASSERT_TRUE(mps.isFreeFormat());
+   for(const Fields& fields : expected)
+   {
+      ASSERT_TRUE(mps.fetchLine());
+      ASSERT_EQ(fieldsOf(mps), fields) << "line " << mps.lineNumber();
    }
 }
 

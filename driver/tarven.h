@@ -526,7 +526,8 @@ public:
    void recomputeRefinedSolution(SolutionRecord<Rational>& solution);
    // Unboundedness and feasibility tests (tarven_exact_tests.cpp).
    void testUnboundedness(SolutionRecord<Rational>& solution, bool& hasRay, bool& error);
-   void testFeasibility(SolutionRecord<Rational>& solution, bool& infeasible, bool& error);
+   void testFeasibility(SolutionRecord<Rational>& solution, bool& infeasible, bool& error,
+                        bool pointIsAnswer = false);
    bool refineAuxiliaryLP(SolutionRecord<Rational>& solution, int& refinements);
    void setupUnboundednessLP();
    void undoUnboundednessLP(SolutionRecord<Rational>& solution, bool hasRay);

@@ -201,7 +201,7 @@ void Tarven::solveWithRefinement()
             TVN_MSG_INFO1(messageStream << "Dual feasible.  Rejecting primal unboundedness.\n";);
 
          bool isInfeasible = false;
-         testFeasibility(rationalSolution, isInfeasible, testError);
+         testFeasibility(rationalSolution, isInfeasible, testError, hasRay);
          if(hasRay)
          {
             rationalSolution.unboundedRay = rayRecord.unboundedRay;

@@ -235,9 +235,12 @@ void Tarven::undoUnboundednessLP(SolutionRecord<Rational>& solution, bool hasRay
 /// [1 - feastol, 1) counts as feasible: calling such an LP infeasible
 /// would hand out a ray that proves nothing. The undo divides x' by tau,
 /// which can move the point beyond the tolerance (by about feastol times its
-/// size), so the point is checked exactly as the ray is, and one that misses
-/// sends the test round again with the smaller tolerances.
-void Tarven::testFeasibility(SolutionRecord<Rational>& solution, bool& infeasible, bool& error)
+/// size). That is harmless when the test only refutes an infeasibility
+/// claim, but a point handed out with an answer (pointIsAnswer) is checked
+/// exactly as the ray is, and one that misses sends the test round again
+/// with the smaller tolerances.
+void Tarven::testFeasibility(SolutionRecord<Rational>& solution, bool& infeasible, bool& error,
+                             bool pointIsAnswer)
 {
    // The tau test alone proves nothing when the auxiliary LP was solved
    // only within the tolerances: a dual violation below opttol on a column
@@ -257,7 +260,7 @@ void Tarven::testFeasibility(SolutionRecord<Rational>& solution, bool& infeasibl
       const char* unverified = "Farkas ray";
       if(!infeasible)
       {
-         if(!solution.hasPrimal() ||
+         if(!pointIsAnswer || !solution.hasPrimal() ||
             primalWithinTolerance(*rationalProblem, solution, realParameterValue(FEASTOL),
                                   realParameterValue(INFTY)))
             break;

@@ -56,7 +56,7 @@ TEST(FeasibilityTest, TauJustBelowOneWithinTheToleranceCountsAsFeasible)
       driver.transformToEqualityForm();
       bool infeasible = !c.infeasible;
       bool error = true;
-      driver.testFeasibility(driver.rationalSolution, infeasible, error);
+      driver.testFeasibility(driver.rationalSolution, infeasible, error, true);
       EXPECT_FALSE(error);
       EXPECT_EQ(infeasible, c.infeasible);
       EXPECT_EQ(driver.rationalSolution.hasFarkasRay(), c.infeasible);

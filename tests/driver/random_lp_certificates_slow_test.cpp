@@ -123,15 +123,15 @@ const std::set<int> kKnownExactFailures = {
     231, 232, 233, 236, 239, 240, 260, 262, 266, 268, 278, 280, 281, 286, 292, 294, 296, 304, 312,
     317};
 
-/// Exact path with the default tolerances: no answer: unknown (9, 21, 73,
-/// 137, 141, 153, 217, 243, 245, 273), error (37, 71, 165, 189, 193, 218,
-/// 281; 146: the feasibility LP of the unbounded claim, refined again with
-/// the smaller tolerances after its point missed the tolerance, stalls at a
-/// dual violation of 1e-16), the safety time limit (57, 61, 157, 161, 222,
-/// 317).
+/// Exact path with the default tolerances: no answer: unknown (9: the
+/// re-test of the returning infeasibility claim spends its iteration budget
+/// in a correction solve that loops; 243), error (37, 71, 165, 189, 193,
+/// 218, 281; 146: the feasibility LP of the unbounded claim, refined again
+/// with the smaller tolerances after its point missed the tolerance, stalls
+/// at a dual violation of 1e-16), the safety time limit (57, 61, 157, 161,
+/// 222, 317).
 const std::set<int> kKnownExactDefaultToleranceFailures = {
-    9, 21, 37, 57, 61, 71, 73, 137, 141, 146, 153, 157, 161, 165, 189, 193, 217, 218, 222,
-    243, 245, 273, 281, 317};
+    9, 37, 57, 61, 71, 146, 157, 161, 165, 189, 193, 218, 222, 243, 281, 317};
 
 bool isKnownFailure(int index, Path path)
 {

@@ -114,11 +114,16 @@ const std::set<int> kKnownFloatingPointFailures = {27, 55, 67, 196, 210, 218, 27
 /// 160, 164, 172, 180, 186, 187, 188, 189, 193, 196, 200, 204, 208, 214, 216,
 /// 217, 218, 220, 231, 232, 239, 260, 262, 266, 268, 280, 281, 286, 292, 294,
 /// 296), or a correction solve that runs on until the safety time limit (55,
-/// 57, 61, 82, 112, 125, 155, 157, 161, 179, 222, 228, 233, 236, 240, 278,
-/// 304, 312, 317). No wrong status and no failed certificate.
+/// 57, 61, 82, 125, 155, 157, 161, 179, 222, 228, 233, 236, 240, 278, 304,
+/// 312, 317; 82 ends right in about 25 s on an idle machine). Most errors
+/// of the optimal-by-duals LPs (the multiples of 4) share one chain: a
+/// correction solve claims unboundedness, and the refinement of the
+/// unboundedness LP (all sides and finite bounds 0) stalls on the dual
+/// violation, which jumps by orders of magnitude whenever a correction
+/// changes the basis. No wrong status and no failed certificate.
 const std::set<int> kKnownExactFailures = {
     4, 8, 12, 16, 24, 36, 37, 42, 44, 48, 50, 52, 55, 57, 60, 61, 64, 68, 71, 75, 80, 82, 84,
-    92, 93, 105, 112, 118, 125, 128, 131, 132, 136, 138, 146, 148, 155, 157, 159, 160, 161, 164,
+    92, 93, 105, 118, 125, 128, 131, 132, 136, 138, 146, 148, 155, 157, 159, 160, 161, 164,
     172, 179, 180, 186, 187, 188, 189, 193, 196, 200, 204, 208, 214, 216, 217, 218, 220, 222, 228,
     231, 232, 233, 236, 239, 240, 260, 262, 266, 268, 278, 280, 281, 286, 292, 294, 296, 304, 312,
     317};

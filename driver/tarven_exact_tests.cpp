@@ -261,8 +261,7 @@ void Tarven::testFeasibility(SolutionRecord<Rational>& solution, bool& infeasibl
       if(!infeasible)
       {
          if(!pointIsAnswer || !solution.hasPrimal() ||
-            primalWithinTolerance(*rationalProblem, solution, realParameterValue(FEASTOL),
-                                  realParameterValue(INFTY)))
+            primalWithinTolerance(*rationalProblem, solution, feastol, realParameterValue(INFTY)))
             break;
          unverified = "Feasible point";
       }

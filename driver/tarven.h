@@ -533,7 +533,8 @@ public:
    // Certificates of unboundedness and infeasibility
    // (exact/tarven_exact_certificates.cpp).
    void testUnboundedness(SolutionRecord<Rational>& solution, bool& hasRay, bool& error);
-   void testFeasibility(SolutionRecord<Rational>& solution, bool& infeasible, bool& error);
+   void testFeasibility(SolutionRecord<Rational>& solution, bool& infeasible, bool& error,
+                        bool pointIsAnswer = false);
    bool refineAuxiliaryLP(SolutionRecord<Rational>& solution, int& refinements);
    void setupUnboundednessLP();
    void undoUnboundednessLP(SolutionRecord<Rational>& solution, bool hasRay);

@@ -38,6 +38,32 @@ void setEqualSides(TvnLPBase<Rational>& rlp, TvnSolver& solver,
    solver.setSideVectors(rounded, rounded);
 }
 
+/// Whether the record's primal values lie within feastol of the bounds
+/// and sides of the LP in equality form, exactly. The feasibility test
+/// accepts tau down to 1 - feastol, and its point, divided by tau, can then
+/// miss a bound or side by about feastol times its size.
+bool primalWithinTolerance(const TvnLPBase<Rational>& rlp, const RationalRecord& solution,
+                           double feastol, double infty)
+{
+   const Rational tolerance(feastol);
+   for(int j = 0; j < rlp.columnCount(); ++j)
+   {
+      const Rational& x = solution.primalValues[j];
+      const Rational& lower = rlp.lowerBoundVector()[j];
+      const Rational& upper = rlp.upperBoundVector()[j];
+      if(static_cast<double>(lower) > -infty && lower - x > tolerance)
+         return false;
+      if(static_cast<double>(upper) < infty && x - upper > tolerance)
+         return false;
+   }
+   for(int i = 0; i < rlp.rowCount(); ++i)
+   {
+      if(absoluteValue(rlp.rightSideVector()[i] - solution.slackValues[i]) > tolerance)
+         return false;
+   }
+   return true;
+}
+
 } // namespace
 
 /// The auxiliary LP through the refinement loop, its rounds added to
@@ -208,10 +234,15 @@ void Tarven::undoUnboundednessLP(SolutionRecord<Rational>& solution, bool hasRay
 /// = 0 with shifted bounds that all contain 0, 0 <= tau <= 1. tau = 1 means
 /// x = x' + shift is feasible; an optimum below 1 - feastol proves
 /// infeasibility, and its dual values are the Farkas ray. An optimum in
-/// [1 - feastol, 1) counts as feasible: the undo divides x' by tau, which
-/// gives a point of the LP within the tolerance; calling such an LP
-/// infeasible would hand out a ray that proves nothing.
-void Tarven::testFeasibility(SolutionRecord<Rational>& solution, bool& infeasible, bool& error)
+/// [1 - feastol, 1) counts as feasible: calling such an LP infeasible
+/// would hand out a ray that proves nothing. The undo divides x' by tau,
+/// which can move the point beyond the tolerance (by about feastol times its
+/// size). That is harmless when the test only refutes an infeasibility
+/// claim, but a point handed out with an answer (pointIsAnswer) is checked
+/// exactly as the ray is, and one that misses sends the test round again
+/// with the smaller tolerances.
+void Tarven::testFeasibility(SolutionRecord<Rational>& solution, bool& infeasible, bool& error,
+                             bool pointIsAnswer)
 {
    // The tau test alone proves nothing when the auxiliary LP was solved
    // only within the tolerances: a dual violation below opttol on a column
@@ -226,21 +257,32 @@ void Tarven::testFeasibility(SolutionRecord<Rational>& solution, bool& infeasibl
    for(int round = 1;; ++round)
    {
       runFeasibilityTest(solution, infeasible, error);
-      if(error || !infeasible)
+      if(error)
          break;
-      dropFarkasEntriesOnInfiniteSides(solution);
-      if(farkasRayProves(solution))
-         break;
+      const char* unverified = "Farkas ray";
+      if(!infeasible)
+      {
+         if(!pointIsAnswer || !solution.hasPrimal() ||
+            primalWithinTolerance(*rationalProblem, solution, feastol, realParameterValue(INFTY)))
+            break;
+         unverified = "Feasible point";
+      }
+      else
+      {
+         dropFarkasEntriesOnInfiniteSides(solution);
+         if(farkasRayProves(solution))
+            break;
+      }
       infeasible = false;
       solution.validParts = 0;
       if(round == rounds || limitReached())
       {
-         TVN_MSG_INFO1(messageStream << "Farkas ray of the feasibility test not verified.\n";);
+         TVN_MSG_INFO1(messageStream << unverified << " of the feasibility test not verified.\n";);
          error = true;
          break;
       }
       const double factor = round == 1 ? 1e-20 : 1e-40;
-      TVN_MSG_INFO1(messageStream << "Farkas ray of the feasibility test not verified; testing "
+      TVN_MSG_INFO1(messageStream << unverified << " of the feasibility test not verified; testing "
                                      "again with tolerances scaled by "
                                   << factor << ".\n";);
       changeRealParameter(FEASTOL, feastol * factor, true);

@@ -2,6 +2,8 @@
 // that tests every claim of unboundedness or infeasibility exactly, and the
 // final status.
 
+#include <algorithm>
+#include <climits>
 #include <memory>
 
 #include "driver/tarven.h"
@@ -168,6 +170,7 @@ void Tarven::solveWithRefinement()
    int status = lastStatus;
    bool unboundednessRejected = false;
    bool feasibilityProved = false;
+   bool infeasibilityRetested = false;
    for(;;)
    {
       bool primalFeasible, dualFeasible, infeasible, unbounded, stopped, error;
@@ -201,7 +204,7 @@ void Tarven::solveWithRefinement()
             TVN_MSG_INFO1(messageStream << "Dual feasible.  Rejecting primal unboundedness.\n";);
 
          bool isInfeasible = false;
-         testFeasibility(rationalSolution, isInfeasible, testError);
+         testFeasibility(rationalSolution, isInfeasible, testError, hasRay);
          if(hasRay)
          {
             rationalSolution.unboundedRay = rayRecord.unboundedRay;
@@ -271,6 +274,44 @@ void Tarven::solveWithRefinement()
          if(limitReached())
             break;
          continue;
+      }
+      if(infeasible && feasibilityProved && !infeasibilityRetested && !limitReached())
+      {
+         // The feasibility test accepts a tau within feastol of 1, so an LP
+         // that misses feasibility by less than the tolerance passes it, and
+         // its claim comes back. With the tolerances smaller by 1e20 the test
+         // decides such an LP exactly; INFEASIBLE still needs the verified
+         // Farkas ray of the test (or of the claim).
+         infeasibilityRetested = true;
+         bool isInfeasible = solverFarkasRayProves(rationalSolution);
+         bool testError = false;
+         if(!isInfeasible)
+         {
+            TVN_MSG_INFO1(messageStream << "Infeasibility claimed again; testing for feasibility with "
+                                           "tolerances scaled by 1e-20.\n";);
+            // The re-test gets a budget of simplex iterations, so that it
+            // cannot run on where the run without it ended.
+            const double feastol = realParameterValue(FEASTOL);
+            const double opttol = realParameterValue(OPTTOL);
+            const int iterationLimit = intParameterValue(ITERLIMIT);
+            const long long budget = std::max(10000LL, 10LL * statistics.iterationCount);
+            const long long retestLimit = std::min<long long>(
+               INT_MAX, static_cast<long long>(statistics.iterationCount) + budget);
+            if(iterationLimit < 0 || retestLimit < iterationLimit)
+               changeIntParameter(ITERLIMIT, static_cast<int>(retestLimit), true);
+            changeRealParameter(FEASTOL, feastol * 1e-20, true);
+            changeRealParameter(OPTTOL, opttol * 1e-20, true);
+            testFeasibility(rationalSolution, isInfeasible, testError);
+            changeRealParameter(FEASTOL, feastol, true);
+            changeRealParameter(OPTTOL, opttol, true);
+            changeIntParameter(ITERLIMIT, iterationLimit, true);
+         }
+         if(isInfeasible && !testError)
+         {
+            TVN_MSG_INFO1(messageStream << "Primal infeasible.  Dual Farkas ray available.\n";);
+            status = TvnSolver::INFEASIBLE;
+            break;
+         }
       }
       if(primalFeasible && dualFeasible)
       {

@@ -19,52 +19,57 @@ using exact_test::loadLpText;
 using exact_test::OutputCapture;
 using RationalRecord = SolutionRecord<Rational>;
 
-/// One column x in [0, 1] and the equation x = 1 + delta, in both LPs.
-void buildNearlyFeasible(Tarven& driver, const Rational& delta)
+/// One column x in [0, upper] and the equation x = upper + delta, in both LPs.
+void buildNearlyFeasible(Tarven& driver, const Rational& upper, const Rational& delta)
 {
    driver.appendColumnRational(
-      LPColRecord<Rational>(Rational(0), Rational(0), OwnedSparseVector<Rational>(1), Rational(1)));
+      LPColRecord<Rational>(Rational(0), Rational(0), OwnedSparseVector<Rational>(1), upper));
    OwnedSparseVector<Rational> row(1);
    row.add(0, Rational(1));
-   driver.appendRowRational(LPRowRecord<Rational>(Rational(1) + delta, row, Rational(1) + delta));
+   driver.appendRowRational(LPRowRecord<Rational>(upper + delta, row, upper + delta));
 }
 
 // An LP infeasible by less than feastol is feasible within the tolerance:
-// the feasibility LP's tau = 1/(1 + delta) lies in [1 - feastol, 1), and the
-// test must not call it infeasible (its "Farkas ray" would prove nothing).
+// the feasibility LP's tau = upper/(upper + delta) lies in [1 - feastol, 1),
+// and the test must not call it infeasible (its "Farkas ray" would prove
+// nothing). With a large upper bound tau lies as close to 1 while the point
+// x/tau misses the bound by delta, beyond the tolerance: that LP is
+// infeasible, and the test must not hand out the point.
 TEST(FeasibilityTest, TauJustBelowOneWithinTheToleranceCountsAsFeasible)
 {
    struct TauCase
    {
+      const char* upper;
       const char* delta;
       bool infeasible;
    };
-   const TauCase cases[] = {{"0.0001", false}, {"0.01", true}};
+   const TauCase cases[] = {{"1", "0.0001", false}, {"1", "0.01", true}, {"10000", "0.01", true}};
    for(const TauCase& c : cases)
    {
-      SCOPED_TRACE(c.delta);
+      SCOPED_TRACE(std::string(c.upper) + " + " + c.delta);
       Tarven driver;
       configureExact(driver, 1e-3);
-      Rational delta(0);
+      Rational upper(0), delta(0);
+      ASSERT_TRUE(parseRationalText(c.upper, upper));
       ASSERT_TRUE(parseRationalText(c.delta, delta));
-      buildNearlyFeasible(driver, delta);
+      buildNearlyFeasible(driver, upper, delta);
       const TvnLPBase<Rational> before(*driver.rationalProblem);
       driver.transformToEqualityForm();
       bool infeasible = !c.infeasible;
       bool error = true;
-      driver.testFeasibility(driver.rationalSolution, infeasible, error);
+      driver.testFeasibility(driver.rationalSolution, infeasible, error, true);
       EXPECT_FALSE(error);
       EXPECT_EQ(infeasible, c.infeasible);
       EXPECT_EQ(driver.rationalSolution.hasFarkasRay(), c.infeasible);
       EXPECT_EQ(driver.rationalSolution.hasPrimal(), !c.infeasible);
       if(!c.infeasible)
       {
-         EXPECT_LE(absoluteValue(driver.rationalSolution.primalValues[0] - (Rational(1) + delta)),
+         EXPECT_LE(absoluteValue(driver.rationalSolution.primalValues[0] - (upper + delta)),
                    Rational(1e-3));
       }
       // The auxiliary column is gone and the bounds and sides are back.
       ASSERT_EQ(driver.rationalProblem->columnCount(), 1);
-      EXPECT_EQ(driver.rationalProblem->upperBound(0), Rational(1));
+      EXPECT_EQ(driver.rationalProblem->upperBound(0), upper);
       EXPECT_EQ(driver.rationalProblem->rightSide(0), before.rightSide(0));
       EXPECT_EQ(driver.simplexSolver.columnCount(), 1);
    }

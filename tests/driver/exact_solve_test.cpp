@@ -131,6 +131,20 @@ TEST(ExactSolve, InfeasibleLpGivesAnExactFarkasProof)
    EXPECT_FALSE(driver.primalAvailable());
 }
 
+// Infeasible by less than the tolerance, relative to a large side: the
+// feasibility test's tau = 1e4 / (1e4 + 1e-3) lies within feastol of 1 and
+// passes for feasible, the next solve claims infeasibility again, and the
+// answer must still be INFEASIBLE with an exact proof, never no answer.
+TEST(ExactSolve, LpInfeasibleByLessThanTheToleranceIsProvedInfeasible)
+{
+   Tarven driver;
+   configureExact(driver, 1e-6);
+   loadLpText(driver, "barely_infeasible",
+              "Minimize\n obj: x + y\nSubject To\n c1: x + y = 10000.001\nBounds\n x <= 5000\n y <= 5000\nEnd\n");
+   EXPECT_EQ(driver.solveProblem(), TvnSolver::INFEASIBLE);
+   EXPECT_TRUE(isExactFarkasProof(driver));
+}
+
 TEST(ExactSolve, UnboundedLpGivesAnExactRayAndAFeasiblePoint)
 {
    Tarven driver;

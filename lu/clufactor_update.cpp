@@ -5,6 +5,7 @@
 // Both vectors go into the L store behind the factorization's L vectors.
 
 #include <cmath>
+#include <cstring>
 
 #include "foundation/exceptions.h"
 #include "foundation/messages.h"
@@ -147,11 +148,14 @@ void CLUFactor::forestTomlinUpdate(int position, double* values, int count, int*
    }
 
    // 8. The spike: stages t+1 .. last move one down, stage t goes to last.
+   // The two stage lists move as blocks; the inverse maps follow in a
+   // second pass (the arrays are distinct, which the compiler cannot see).
    const int spikeRow = rowAtStage[t];
+   const std::size_t moved = static_cast<std::size_t>(last - t) * sizeof(int);
+   std::memmove(rowAtStage + t, rowAtStage + t + 1, moved);
+   std::memmove(columnAtStage + t, columnAtStage + t + 1, moved);
    for(int s = t; s < last; ++s)
    {
-      rowAtStage[s] = rowAtStage[s + 1];
-      columnAtStage[s] = columnAtStage[s + 1];
       stageOfRow[rowAtStage[s]] = s;
       stageOfColumn[columnAtStage[s]] = s;
    }

@@ -127,15 +127,13 @@ double TvnFastRT::minStabilityFor(double maxabs) const
 // Pass helpers
 // ---------------------------------------------------------------------------
 
-bool TvnFastRT::skipsBasic(const DeltaVector<double>& update, int i) const
+TvnFastRT::BasicSkip TvnFastRT::basicSkipFor(const DeltaVector<double>& update) const
 {
    if(type != TvnSolver::LEAVE || &update == solver->Fvec)
-      return false;
-   const GrowArray<int>& statuses = scanningCovectors ? *solver->descriptor.coRepStatuses
-                                                      : *solver->descriptor.repStatuses;
-   if(i >= statuses.size())
-      return false;
-   return statuses[i] * solver->representation > 0;
+      return {nullptr, 0};
+   const GrowArray<int>* statuses = scanningCovectors ? solver->descriptor.coRepStatuses
+                                                      : solver->descriptor.repStatuses;
+   return {statuses, static_cast<int>(solver->representation)};
 }
 
 void TvnFastRT::listNonzeros(DeltaVector<double>& update) const
@@ -188,6 +186,7 @@ int TvnFastRT::maxDelta(double& val, double& maxabs, DeltaVector<double>& update
                         int start, int incr)
 {
    listNonzeros(update);
+   const BasicSkip skips = basicSkipFor(update);
    const SemiSparseVector<double>& d = update.delta;
    const DenseVectorView<double>& v = update;
    const double e = epsilon;
@@ -196,7 +195,7 @@ int TvnFastRT::maxDelta(double& val, double& maxabs, DeltaVector<double>& update
    for(int k = start; k < d.size(); k += incr)
    {
       const int i = d.index(k);
-      if(skipsBasic(update, i))
+      if(skips(i))
          continue;
       const double x = d[i];
       if(x > e)
@@ -240,6 +239,7 @@ int TvnFastRT::minDelta(double& val, double& maxabs, DeltaVector<double>& update
                         int start, int incr)
 {
    listNonzeros(update);
+   const BasicSkip skips = basicSkipFor(update);
    const SemiSparseVector<double>& d = update.delta;
    const DenseVectorView<double>& v = update;
    const double e = epsilon;
@@ -248,7 +248,7 @@ int TvnFastRT::minDelta(double& val, double& maxabs, DeltaVector<double>& update
    for(int k = start; k < d.size(); k += incr)
    {
       const int i = d.index(k);
-      if(skipsBasic(update, i))
+      if(skips(i))
          continue;
       const double x = d[i];
       if(x > e)
@@ -298,6 +298,7 @@ int TvnFastRT::maxSelect(double& sel, double& stab, double& best, double& bestDe
                          const DenseVectorView<double>& upper, int start, int incr)
 {
    listNonzeros(update);
+   const BasicSkip skips = basicSkipFor(update);
    const SemiSparseVector<double>& d = update.delta;
    const DenseVectorView<double>& v = update;
    int nr = -1;
@@ -305,7 +306,7 @@ int TvnFastRT::maxSelect(double& sel, double& stab, double& best, double& bestDe
    for(int k = start; k < d.size(); k += incr)
    {
       const int i = d.index(k);
-      if(skipsBasic(update, i))
+      if(skips(i))
          continue;
       const double x = d[i];
       double r;
@@ -339,6 +340,7 @@ int TvnFastRT::minSelect(double& sel, double& stab, double& best, double& bestDe
                          const DenseVectorView<double>& upper, int start, int incr)
 {
    listNonzeros(update);
+   const BasicSkip skips = basicSkipFor(update);
    const SemiSparseVector<double>& d = update.delta;
    const DenseVectorView<double>& v = update;
    int nr = -1;
@@ -346,7 +348,7 @@ int TvnFastRT::minSelect(double& sel, double& stab, double& best, double& bestDe
    for(int k = start; k < d.size(); k += incr)
    {
       const int i = d.index(k);
-      if(skipsBasic(update, i))
+      if(skips(i))
          continue;
       const double x = d[i];
       double r;

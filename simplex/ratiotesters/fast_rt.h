@@ -111,10 +111,20 @@ protected:
    explicit TvnFastRT(const char* strategy);
 
 private:
-   /// Whether the pass over `update` skips entry i: in the leaving algorithm
+   /// The entries a pass over one vector skips: in the leaving algorithm
    /// the pricing vectors' entries of basic vectors (covectors while
    /// scanningCovectors) cannot enter. Basis positions are never skipped.
-   bool skipsBasic(const DeltaVector<double>& update, int i) const;
+   /// Set up once per pass, so that the test of an entry is one load.
+   struct BasicSkip
+   {
+      const GrowArray<int>* statuses; ///< null: nothing is skipped
+      int sign;                       ///< the representation
+      bool operator()(int i) const
+      {
+         return statuses != nullptr && i < statuses->size() && (*statuses)[i] * sign > 0;
+      }
+   };
+   BasicSkip basicSkipFor(const DeltaVector<double>& update) const;
    /// Makes update.delta's index list valid for a pass: with an invalid
    /// list every entry is visited in index order, entries with |x| <= epsilon
    /// are set to 0 and the others listed.

@@ -120,29 +120,34 @@ TEST(ExactSolve, RangedAndFreeRowsKeepTheirSidesAfterTheSolve)
    EXPECT_TRUE(driver.compareRealAndRationalLP(true, true, true));
 }
 
-TEST(ExactSolve, InfeasibleLpGivesAnExactFarkasProof)
+// Infeasible LPs end INFEASIBLE with an exact Farkas proof and no point. The
+// second is infeasible by less than the tolerance, relative to a large side:
+// the feasibility test's tau = 1e4 / (1e4 + 1e-3) lies within feastol of 1
+// and passes for feasible, the next solve claims infeasibility again, and the
+// answer must still be INFEASIBLE with a proof, never no answer.
+TEST(ExactSolve, InfeasibleLpsGiveAnExactFarkasProof)
 {
-   Tarven driver;
-   configureExact(driver, 1e-50);
-   loadLpText(driver, "infeasible",
-              "Minimize\n obj: x + y\nSubject To\n c1: x + y <= 1\n c2: 0.3 x + 0.3 y >= 0.31\nEnd\n");
-   EXPECT_EQ(driver.solveProblem(), TvnSolver::INFEASIBLE);
-   EXPECT_TRUE(isExactFarkasProof(driver));
-   EXPECT_FALSE(driver.primalAvailable());
-}
-
-// Infeasible by less than the tolerance, relative to a large side: the
-// feasibility test's tau = 1e4 / (1e4 + 1e-3) lies within feastol of 1 and
-// passes for feasible, the next solve claims infeasibility again, and the
-// answer must still be INFEASIBLE with an exact proof, never no answer.
-TEST(ExactSolve, LpInfeasibleByLessThanTheToleranceIsProvedInfeasible)
-{
-   Tarven driver;
-   configureExact(driver, 1e-6);
-   loadLpText(driver, "barely_infeasible",
-              "Minimize\n obj: x + y\nSubject To\n c1: x + y = 10000.001\nBounds\n x <= 5000\n y <= 5000\nEnd\n");
-   EXPECT_EQ(driver.solveProblem(), TvnSolver::INFEASIBLE);
-   EXPECT_TRUE(isExactFarkasProof(driver));
+   struct Case
+   {
+      const char* name;
+      double tolerance;
+      const char* text;
+   };
+   const Case cases[] = {
+       {"infeasible", 1e-50,
+        "Minimize\n obj: x + y\nSubject To\n c1: x + y <= 1\n c2: 0.3 x + 0.3 y >= 0.31\nEnd\n"},
+       {"barely_infeasible", 1e-6,
+        "Minimize\n obj: x + y\nSubject To\n c1: x + y = 10000.001\nBounds\n x <= 5000\n y <= 5000\nEnd\n"},
+   };
+   for(const Case& c : cases)
+   {
+      Tarven driver;
+      configureExact(driver, c.tolerance);
+      loadLpText(driver, c.name, c.text);
+      EXPECT_EQ(driver.solveProblem(), TvnSolver::INFEASIBLE) << c.name;
+      EXPECT_TRUE(isExactFarkasProof(driver)) << c.name;
+      EXPECT_FALSE(driver.primalAvailable()) << c.name;
+   }
 }
 
 TEST(ExactSolve, UnboundedLpGivesAnExactRayAndAFeasiblePoint)

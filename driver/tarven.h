@@ -321,9 +321,10 @@ public:
    /// One simplex call with the remaining iteration and time limits, counted
    /// in the statistics; false when it ended in a singular basis or by cycling.
    bool solveCountingRun(bool fromBasis);
-   /// The last retry of runRealSimplex: a scaled copy, then the LP from the
-   /// basis that run ended in; the tolerances are those the run was given.
-   void retryOnScaledCopy(TvnSolver::AlgorithmType algorithm, double feastol, double opttol);
+   /// A retry of runRealSimplex: a scaled copy, then the LP from the basis
+   /// that run ended in; the tolerances are those the run was given. False
+   /// as solveCountingRun for the run on the LP.
+   bool retryOnScaledCopy(TvnSolver::AlgorithmType algorithm, double feastol, double opttol);
    void captureRealSolution();
    /// Makes sure the solver holds the floating-point LP (and a known basis).
    void loadRealLPIntoSolver();

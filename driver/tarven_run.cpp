@@ -117,10 +117,11 @@ void Tarven::runRealSimplex(bool retryScaledCopy)
    if(!solveCountingRun(fromBasis))
    {
       // The solve loop gave up on a singular basis (or on cycling, which
-      // unstable pivots cause just as often). Three retries, each with
+      // unstable pivots cause just as often). Up to four retries, each with
       // another remedy: the start basis with the fast ratio tester (its
       // stability test refuses the tiny pivots that led there), then the
-      // slack basis with the other algorithm, then a scaled copy.
+      // slack basis with the other algorithm, then a scaled copy, then the
+      // start basis with Harris' ratio tester.
       TVN_MSG_ERROR(messageStream << "Numerical troubles: solving again from the last regular basis "
                                      "with the fast ratio tester.\n";);
       prepareRetry(algorithm);
@@ -137,8 +138,22 @@ void Tarven::runRealSimplex(bool retryScaledCopy)
          // The slack basis a fresh solve starts from (boxed columns on the
          // bound their cost favours), so this retry is that solve.
          simplexSolver.installSlackBasis();
-         if(!solveCountingRun(true) && retryScaledCopy)
-            retryOnScaledCopy(algorithm, runFeastol, runOpttol);
+         if(!solveCountingRun(true) && retryScaledCopy &&
+            !retryOnScaledCopy(algorithm, runFeastol, runOpttol))
+         {
+            // Every retry so far took the fast tester, whose pivot choice
+            // repeats itself from the same basis on the same data; Harris'
+            // band picks the largest pivot among the near ties instead.
+            TVN_MSG_ERROR(messageStream << "Numerical troubles: solving again from the last regular "
+                                           "basis with the Harris ratio tester.\n";);
+            prepareRetry(algorithm);
+            simplexSolver.loadRatioTester(&harrisTester, false);
+            if(startKnown)
+               simplexSolver.importVarStatuses(startRows.data(), startColumns.data());
+            else
+               simplexSolver.installSlackBasis();
+            solveCountingRun(true);
+         }
       }
       // The user's ratio tester again for later runs; the result of the
       // retry stays in the solver as it is.
@@ -156,7 +171,7 @@ void Tarven::runRealSimplex(bool retryScaledCopy)
    luSolver.solveCount = 0;
 }
 
-/// The last retry, for data whose scale defeats the claim checks: with
+/// The third retry, for data whose scale defeats the claim checks: with
 /// entries from 1e-7 to 1e7 the algorithms hand unprovable claims of
 /// infeasibility and unboundedness back and forth from one basis, on any
 /// setting, while the equilibrium-scaled LP is decided at once. A
@@ -164,7 +179,7 @@ void Tarven::runRealSimplex(bool retryScaledCopy)
 /// itself from the basis that run ended in (scaling does not change a
 /// basis), so the status and its certificate still come from the LP the
 /// solver was given and pass its checks there.
-void Tarven::retryOnScaledCopy(TvnSolver::AlgorithmType algorithm, double feastol, double opttol)
+bool Tarven::retryOnScaledCopy(TvnSolver::AlgorithmType algorithm, double feastol, double opttol)
 {
    TVN_MSG_ERROR(messageStream << "Numerical troubles: solving a scaled copy, then the LP again "
                                   "from the basis it ends in.\n";);
@@ -190,7 +205,7 @@ void Tarven::retryOnScaledCopy(TvnSolver::AlgorithmType algorithm, double feasto
       simplexSolver.importVarStatuses(rowStatus.data(), columnStatus.data());
    else
       simplexSolver.installSlackBasis();
-   solveCountingRun(true);
+   return solveCountingRun(true);
 }
 
 /// One call of the simplex with what is left of the iteration and time

@@ -365,9 +365,13 @@ bool unboundedClaimHolds(TvnSolver& solver)
 /// The dual Farkas vector y of an infeasibility claim proves it for the LP
 /// itself: with y scaled to a largest entry of 1 and z = A^T y, the largest
 /// value of z^T x over the bounds stays below the smallest value of y^T s
-/// over the sides (entries of y and z below 1e-9 are left out, every side or
-/// bound used must be finite), by more than the rounding error of the two
-/// sums, n * eps * (sum of |terms|) for the n terms summed. A claim made
+/// over the sides, by more than the rounding error of the two sums,
+/// n * eps * (sum of |terms|) for the n terms summed. Entries of y below
+/// 1e-9 are left out (the check is then one of the rest of y), and so are
+/// entries of z below 1e-9 against an infinite bound (rounding left by
+/// cancellation); every other side or bound used must be finite. A small
+/// z_j against a finite bound counts: times a bound of 1e8, z_j = 1e-12
+/// moves the bound term by 1e-4, more than many a claimed gap. A claim made
 /// from drifted vectors fails this, and so does one whose gap is only what
 /// rounding leaves where y cancels nearly parallel rows with large sides.
 bool farkasCertifies(const TvnSolver& solver)
@@ -402,11 +406,15 @@ bool farkasCertifies(const TvnSolver& solver)
    double bound = 0.0;
    for(int j = 0; j < solver.columnCount(); ++j)
    {
-      if(std::fabs(z[j]) <= tiny)
+      if(z[j] == 0.0)
          continue;
       const double b = z[j] > 0.0 ? solver.upperBound(j) : solver.lowerBound(j);
       if(std::fabs(b) >= infinity)
+      {
+         if(std::fabs(z[j]) <= tiny)
+            continue;
          return false;
+      }
       bound += z[j] * b;
       size += std::fabs(z[j] * b);
       ++terms;

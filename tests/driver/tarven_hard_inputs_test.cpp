@@ -448,6 +448,178 @@ TEST(FarkasGapsOfRoundingSize, AreNotTakenForAnInfeasibilityProof)
    }
 }
 
+// A feasible LP (rows and columns of a random LP, coefficients from 4e-7 to
+// 8e6) whose runs with the fast ratio tester, the default, end by the stop
+// for looping. Every retry of the driver took the fast tester too: the
+// start basis again, the slack basis with the other algorithm, a scaled
+// copy; all looped, and the answer was an error. A last retry now solves
+// from the start basis with Harris' ratio tester and ends optimal.
+const char* const fastTesterLoopLp = R"(NAME          REDUCED
+OBJSENSE
+    MAX
+ROWS
+ N  obj
+ L  R0
+ E  R2
+ L  R10
+ E  R11
+ G  R23
+ G  R33
+ E  R34
+ G  R40
+ E  R41
+ L  R42
+ G  R43
+ G  R54
+ G  R59
+ G  R72
+ E  R73
+ G  R75
+COLUMNS
+    C2  obj  728.58427675844337
+    C2  R40  -8.8676617721242812e-05
+    C2  R41  -142.26505388220181
+    C3  obj  -0.095422866754580699
+    C3  R42  -3.2950448738584601e-06
+    C3  R43  -268.20946039495647
+    C3  R59  -460655.77773079049
+    C5  obj  689.67162773743735
+    C5  R0  -164458.68787620607
+    C5  R2  -5052316.9244570136
+    C5  R43  -2485.5659454307797
+    C9  obj  -0.14963890210903713
+    C9  R59  6.164100399948072e-07
+    C9  R75  -131877.92139213008
+    C13  obj  -12.354594327814118
+    C13  R0  -15.362831413372136
+    C13  R40  -13.165804676695348
+    C14  R23  566.71989862799501
+    C14  R43  -0.00013579268015677978
+    C14  R54  4.6613050555646858
+    C15  obj  -0.014623954427267072
+    C15  R10  -6495053.3910495508
+    C15  R23  1.5612255177209617
+    C19  obj  0.16043277825616631
+    C19  R2  691.09754894055152
+    C19  R33  8.7828412996171696
+    C19  R72  1389871.5887651446
+    C30  obj  -401.44200004429473
+    C30  R33  7.3936256804870855
+    C30  R43  -2.779832332793265e-06
+    C31  obj  4.9685109849580575
+    C31  R73  53513.038130212823
+    C33  R23  -856962.82296657551
+    C33  R41  -1.0662301918398387
+    C38  obj  67.041289760222497
+    C38  R40  597659.13117066224
+    C40  obj  -227.98533030193627
+    C40  R33  4.3735309139803431e-07
+    C41  obj  404.02122544484388
+    C41  R72  760.75942441696873
+    C43  obj  18.854372383903048
+    C43  R0  -0.0002406584101641284
+    C43  R10  -0.0028534813147593251
+    C43  R33  -0.031957207280106495
+    C43  R75  -11658.998945446552
+    C46  obj  0.0017130750428008478
+    C46  R11  -4.2958716215071051e-07
+    C46  R59  2.566806916995283
+    C46  R73  -53.340158854334383
+    C49  obj  -50.540850062803713
+    C49  R41  4.2401757485818123
+    C55  obj  0.26991927795874399
+    C55  R2  -0.010082160179050659
+    C55  R33  -25663.104765513675
+    C55  R59  108820.52024105447
+    C57  obj  360.77308352670059
+    C57  R11  672458.03665117768
+    C57  R59  0.0034972038120035416
+    C58  obj  -0.003325545335948552
+    C58  R43  1698.8681412434435
+    C60  obj  -112.65399122606622
+    C60  R10  -8233636.6787344953
+    C60  R34  -28.114773622809935
+    C63  R33  1.0584860851754902e-05
+RHS
+    RHS  R0  -90656288.776279256
+    RHS  R2  -2784595625.4052415
+    RHS  R10  -3989558468.8295293
+    RHS  R11  -606669371.17407954
+    RHS  R23  -9408741.1137989685
+    RHS  R33  6296470.1366804559
+    RHS  R34  7364.9885017315792
+    RHS  R40  -62278298.615228087
+    RHS  R41  -6216.5263530195416
+    RHS  R42  2.8815779596477781e-05
+    RHS  R43  -1367560.228221871
+    RHS  R54  22.356431395708722
+    RHS  R59  -22649730.456003282
+    RHS  R72  840955384.57187724
+    RHS  R73  38460756.926285304
+    RHS  R75  -34716949.693498097
+RANGES
+    RNG  R23  1.862645149230957e-09
+    RNG  R40  7.4505805969238281e-09
+    RNG  R54  0.0030883943432797878
+    RNG  R59  7837866.73676138
+    RNG  R72  7739302.8237236738
+BOUNDS
+ LO BND  C2  1.2028133319715386
+ UP BND  C2  43.420649327227991
+ FR BND  C3
+ LO BND  C5  551.08157321580109
+ UP BND  C5  551.23571025856268
+ LO BND  C9  0.015795561773254925
+ UP BND  C9  860.44940738482353
+ FX BND  C13  51.235879483299506
+ LO BND  C15  867.58923998750322
+ LO BND  C19  609.14311064521041
+ UP BND  C19  613.70887778113229
+ FX BND  C30  -55.388736165304067
+ FR BND  C31
+ LO BND  C33  8.9159651238417297
+ UP BND  C33  11.971444908006672
+ LO BND  C38  -116.77202398360807
+ LO BND  C40  0.037714338741246418
+ LO BND  C41  -2.1180618064476078
+ UP BND  C41  556.44795206507297
+ LO BND  C43  -4.9476656989609671
+ MI BND  C46
+ UP BND  C46  0.4202525284227277
+ LO BND  C49  -6.5029828136345582
+ LO BND  C55  -248.67923450739929
+ MI BND  C57
+ UP BND  C57  0
+ LO BND  C58  0.014363580269666975
+ UP BND  C58  0.13616853348112581
+ FR BND  C60
+ FX BND  C63  2.3606457639023355
+ENDATA
+)";
+
+TEST(RunsThatFailWithTheFastRatioTester, AreRetriedWithAnotherTester)
+{
+   const std::string path = writeTempFile("fast_tester_loop.mps", fastTesterLoopLp);
+   Tarven driver;
+   driver.changeIntParameter(VERBOSITY, 1);
+   ASSERT_TRUE(driver.loadProblemFile(path.c_str()));
+   int status = TvnSolver::UNKNOWN;
+   std::string messages;
+   {
+      const MessageCapture capture;
+      status = driver.solveProblem();
+      messages = capture.str();
+   }
+   ASSERT_EQ(status, TvnSolver::OPTIMAL) << messages;
+   EXPECT_TRUE(satisfiesOptimality(driver));
+   EXPECT_NE(messages.find("Numerical troubles: solving again from the last regular basis with the "
+                           "Harris ratio tester.\n"),
+             std::string::npos)
+      << messages;
+   // The user's ratio tester is back for the next solve.
+   EXPECT_EQ(driver.simplexSolver.ratioTester, &driver.fastTester);
+}
+
 // The readers refuse a file with a value at the infinity where a number is
 // needed; an LP built through the changes meets the same check when it is
 // solved: ERROR with EDRIVE01 naming the row or column, no simplex run.

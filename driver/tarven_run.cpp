@@ -107,6 +107,7 @@ void Tarven::runRealSimplex(bool retryScaledCopy)
    const double runFeastol = simplexSolver.feastol();
    const double runOpttol = simplexSolver.opttol();
    TvnRatioTester* const tester = simplexSolver.ratioTester;
+   TvnPricer* const userPricer = simplexSolver.pricer;
    const RetrySettings retry{runFeastol, runOpttol};
    auto prepareRetry = [this, &retry](TvnSolver::AlgorithmType type) {
       const TvnLPBase<double> lp(static_cast<const TvnLPBase<double>&>(simplexSolver));
@@ -117,11 +118,13 @@ void Tarven::runRealSimplex(bool retryScaledCopy)
    if(!solveCountingRun(fromBasis))
    {
       // The solve loop gave up on a singular basis (or on cycling, which
-      // unstable pivots cause just as often). Up to four retries, each with
+      // unstable pivots cause just as often). Up to five retries, each with
       // another remedy: the start basis with the fast ratio tester (its
       // stability test refuses the tiny pivots that led there), then the
       // slack basis with the other algorithm, then a scaled copy, then the
-      // start basis with Harris' ratio tester.
+      // start basis with Harris' ratio tester, then the slack basis with the
+      // other algorithm and Dantzig's pricer. Every answer still passes the
+      // solve loop's checks of its claims.
       TVN_MSG_ERROR(messageStream << "Numerical troubles: solving again from the last regular basis "
                                      "with the fast ratio tester.\n";);
       prepareRetry(algorithm);
@@ -152,7 +155,24 @@ void Tarven::runRealSimplex(bool retryScaledCopy)
                simplexSolver.importVarStatuses(startRows.data(), startColumns.data());
             else
                simplexSolver.installSlackBasis();
-            solveCountingRun(true);
+            if(!solveCountingRun(true))
+            {
+               // The weighted pricers steer every run above into the same
+               // corner, where a row is violated beyond the tolerance (on
+               // sides near 1e8) and the one column that could mend it has
+               // a pivot below the ratio test's: a refused infeasibility
+               // claim, a phase without a candidate, the same claim again.
+               // The plain largest violation takes another path.
+               TVN_MSG_ERROR(messageStream << "Numerical troubles: solving again from the slack basis "
+                                              "with the other algorithm and Dantzig's pricer.\n";);
+               prepareRetry(algorithm == TvnSolver::ENTER ? TvnSolver::LEAVE : TvnSolver::ENTER);
+               simplexSolver.loadRatioTester(&fastTester, false);
+               simplexSolver.loadPricer(&dantzigPricer, false);
+               simplexSolver.installSlackBasis();
+               solveCountingRun(true);
+               // The user's pricer again for later runs.
+               simplexSolver.loadPricer(userPricer, false);
+            }
          }
       }
       // The user's ratio tester again for later runs; the result of the

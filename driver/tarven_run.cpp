@@ -141,8 +141,12 @@ void Tarven::runRealSimplex(bool retryScaledCopy)
          // The slack basis a fresh solve starts from (boxed columns on the
          // bound their cost favours), so this retry is that solve.
          simplexSolver.installSlackBasis();
-         if(!solveCountingRun(true) && retryScaledCopy &&
-            !retryOnScaledCopy(algorithm, runFeastol, runOpttol))
+         bool answered = solveCountingRun(true);
+         if(!answered && retryScaledCopy)
+            answered = retryOnScaledCopy(algorithm, runFeastol, runOpttol);
+         // The last two retries only where the scaled copy is tried too, and
+         // only where they do not repeat an earlier run.
+         if(!answered && retryScaledCopy && tester != &harrisTester)
          {
             // Every retry so far took the fast tester, whose pivot choice
             // repeats itself from the same basis on the same data; Harris'
@@ -155,24 +159,25 @@ void Tarven::runRealSimplex(bool retryScaledCopy)
                simplexSolver.importVarStatuses(startRows.data(), startColumns.data());
             else
                simplexSolver.installSlackBasis();
-            if(!solveCountingRun(true))
-            {
-               // The weighted pricers steer every run above into the same
-               // corner, where a row is violated beyond the tolerance (on
-               // sides near 1e8) and the one column that could mend it has
-               // a pivot below the ratio test's: a refused infeasibility
-               // claim, a phase without a candidate, the same claim again.
-               // The plain largest violation takes another path.
-               TVN_MSG_ERROR(messageStream << "Numerical troubles: solving again from the slack basis "
-                                              "with the other algorithm and Dantzig's pricer.\n";);
-               prepareRetry(algorithm == TvnSolver::ENTER ? TvnSolver::LEAVE : TvnSolver::ENTER);
-               simplexSolver.loadRatioTester(&fastTester, false);
-               simplexSolver.loadPricer(&dantzigPricer, false);
-               simplexSolver.installSlackBasis();
-               solveCountingRun(true);
-               // The user's pricer again for later runs.
-               simplexSolver.loadPricer(userPricer, false);
-            }
+            answered = solveCountingRun(true);
+         }
+         if(!answered && retryScaledCopy && userPricer != &dantzigPricer)
+         {
+            // The weighted pricers steer every run above into the same
+            // corner, where a row is violated beyond the tolerance (on sides
+            // near 1e8) and the one column that could mend it has a pivot
+            // below the ratio test's: a refused infeasibility claim, a phase
+            // without a candidate, the same claim again. The plain largest
+            // violation takes another path.
+            TVN_MSG_ERROR(messageStream << "Numerical troubles: solving again from the slack basis "
+                                           "with the other algorithm and Dantzig's pricer.\n";);
+            prepareRetry(algorithm == TvnSolver::ENTER ? TvnSolver::LEAVE : TvnSolver::ENTER);
+            simplexSolver.loadRatioTester(&fastTester, false);
+            simplexSolver.loadPricer(&dantzigPricer, false);
+            simplexSolver.installSlackBasis();
+            solveCountingRun(true);
+            // The user's pricer again for later runs.
+            simplexSolver.loadPricer(userPricer, false);
          }
       }
       // The user's ratio tester again for later runs; the result of the

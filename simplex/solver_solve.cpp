@@ -1,5 +1,6 @@
 #include <cmath>
 #include <limits>
+#include <vector>
 
 #include "foundation/exceptions.h"
 #include "foundation/messages.h"
@@ -367,11 +368,13 @@ bool unboundedClaimHolds(TvnSolver& solver)
 /// value of z^T x over the bounds stays below the smallest value of y^T s
 /// over the sides, by more than the rounding error of the two sums,
 /// n * eps * (sum of |terms|) for the n terms summed. Entries of y below
-/// 1e-9 are left out (the check is then one of the rest of y), and so are
-/// entries of z below 1e-9 against an infinite bound (rounding left by
-/// cancellation); every other side or bound used must be finite. A small
-/// z_j against a finite bound counts: times a bound of 1e8, z_j = 1e-12
-/// moves the bound term by 1e-4, more than many a claimed gap. A claim made
+/// 1e-9 are left out (the check is then one of the rest of y). Entries of z
+/// below 1e-9 are left out where they are rounding, within n * eps * (sum
+/// of |y_i a_ij|) for the n terms of z_j, or face an infinite bound; every
+/// other side or bound used must be finite. A small z_j that is no rounding
+/// counts against a finite bound: times a bound of 1e8, z_j = 1e-12 (one
+/// entry of the matrix) moves the bound term by 1e-4, more than many a
+/// claimed gap. A claim made
 /// from drifted vectors fails this, and so does one whose gap is only what
 /// rounding leaves where y cancels nearly parallel rows with large sides.
 bool farkasCertifies(const TvnSolver& solver)
@@ -387,6 +390,10 @@ bool farkasCertifies(const TvnSolver& solver)
    double size = 0.0;
    int terms = 0;
    DenseVector<double> z(solver.columnCount());
+   // Per column the sum of |y_i a_ij| and the count of its terms: a z_j
+   // within count * eps * that sum may be rounding left by cancellation.
+   DenseVector<double> zSize(solver.columnCount());
+   std::vector<int> zTerms(static_cast<std::size_t>(solver.columnCount()), 0);
    for(int k = 0; k < y.size(); ++k)
    {
       const int i = y.index(k);
@@ -401,12 +408,18 @@ bool farkasCertifies(const TvnSolver& solver)
       ++terms;
       const SparseVector<double>& row = solver.rowVector(i);
       for(int e = 0; e < row.size(); ++e)
-         z[row.index(e)] += v * row.value(e);
+      {
+         const int j = row.index(e);
+         z[j] += v * row.value(e);
+         zSize[j] += std::fabs(v * row.value(e));
+         ++zTerms[static_cast<std::size_t>(j)];
+      }
    }
    double bound = 0.0;
    for(int j = 0; j < solver.columnCount(); ++j)
    {
-      if(z[j] == 0.0)
+      if(std::fabs(z[j]) <= tiny &&
+         std::fabs(z[j]) <= zTerms[static_cast<std::size_t>(j)] * std::numeric_limits<double>::epsilon() * zSize[j])
          continue;
       const double b = z[j] > 0.0 ? solver.upperBound(j) : solver.lowerBound(j);
       if(std::fabs(b) >= infinity)

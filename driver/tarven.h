@@ -315,8 +315,9 @@ public:
    void assessRealResult(SimplifyResult result);
    void restoreAndResolve(SimplifyResult result);
    /// One simplex run on whatever LP the solver holds. The retry on a
-   /// scaled copy is left out inside refinement, whose own ladder of scale
-   /// and tolerance changes answers such runs better.
+   /// scaled copy and the two retries after it are left out inside
+   /// refinement, whose own ladder of scale and tolerance changes answers
+   /// such runs better.
    void runRealSimplex(bool retryScaledCopy = true);
    /// One simplex call with the remaining iteration and time limits, counted
    /// in the statistics; false when it ended in a singular basis or by cycling.

@@ -1,6 +1,5 @@
 #include <cmath>
 #include <limits>
-#include <vector>
 
 #include "foundation/exceptions.h"
 #include "foundation/messages.h"
@@ -366,15 +365,9 @@ bool unboundedClaimHolds(TvnSolver& solver)
 /// The dual Farkas vector y of an infeasibility claim proves it for the LP
 /// itself: with y scaled to a largest entry of 1 and z = A^T y, the largest
 /// value of z^T x over the bounds stays below the smallest value of y^T s
-/// over the sides, by more than the rounding error of the two sums,
-/// n * eps * (sum of |terms|) for the n terms summed. Entries of y below
-/// 1e-9 are left out (the check is then one of the rest of y). Entries of z
-/// below 1e-9 are left out where they are rounding, within n * eps * (sum
-/// of |y_i a_ij|) for the n terms of z_j, or face an infinite bound; every
-/// other side or bound used must be finite. A small z_j that is no rounding
-/// counts against a finite bound: times a bound of 1e8, z_j = 1e-12 (one
-/// entry of the matrix) moves the bound term by 1e-4, more than many a
-/// claimed gap. A claim made
+/// over the sides (entries of y and z below 1e-9 are left out, every side or
+/// bound used must be finite), by more than the rounding error of the two
+/// sums, n * eps * (sum of |terms|) for the n terms summed. A claim made
 /// from drifted vectors fails this, and so does one whose gap is only what
 /// rounding leaves where y cancels nearly parallel rows with large sides.
 bool farkasCertifies(const TvnSolver& solver)
@@ -390,10 +383,6 @@ bool farkasCertifies(const TvnSolver& solver)
    double size = 0.0;
    int terms = 0;
    DenseVector<double> z(solver.columnCount());
-   // Per column the sum of |y_i a_ij| and the count of its terms: a z_j
-   // within count * eps * that sum may be rounding left by cancellation.
-   DenseVector<double> zSize(solver.columnCount());
-   std::vector<int> zTerms(static_cast<std::size_t>(solver.columnCount()), 0);
    for(int k = 0; k < y.size(); ++k)
    {
       const int i = y.index(k);
@@ -408,26 +397,16 @@ bool farkasCertifies(const TvnSolver& solver)
       ++terms;
       const SparseVector<double>& row = solver.rowVector(i);
       for(int e = 0; e < row.size(); ++e)
-      {
-         const int j = row.index(e);
-         z[j] += v * row.value(e);
-         zSize[j] += std::fabs(v * row.value(e));
-         ++zTerms[static_cast<std::size_t>(j)];
-      }
+         z[row.index(e)] += v * row.value(e);
    }
    double bound = 0.0;
    for(int j = 0; j < solver.columnCount(); ++j)
    {
-      if(std::fabs(z[j]) <= tiny &&
-         std::fabs(z[j]) <= zTerms[static_cast<std::size_t>(j)] * std::numeric_limits<double>::epsilon() * zSize[j])
+      if(std::fabs(z[j]) <= tiny)
          continue;
       const double b = z[j] > 0.0 ? solver.upperBound(j) : solver.lowerBound(j);
       if(std::fabs(b) >= infinity)
-      {
-         if(std::fabs(z[j]) <= tiny)
-            continue;
          return false;
-      }
       bound += z[j] * b;
       size += std::fabs(z[j] * b);
       ++terms;

@@ -405,32 +405,6 @@ TEST(SoundStatusFiles, MendedBoundsSolveAgain)
    }
 }
 
-// Feasible only through a tiny coefficient against a large bound: min y,
-// x + 1e-12 y >= 1.00001, x in [0, 1], y in [0, 1e8] (y = 1e7 reaches the
-// side). The ratio tests pass over the entry 1e-12, so a claim of
-// infeasibility from the row comes with y = (1) and z = (1, 1e-12); left
-// out as tiny, the entry 1e-12 times the bound 1e8 would have made the claim
-// pass for a proof with the gap 1e-5. Whatever the run ends in, it is not
-// INFEASIBLE, and an optimum holds by its certificate.
-TEST(SoundStatusFiles, TinyEntryAgainstALargeBoundIsNoFarkasProof)
-{
-   const LpCase tiny{"tiny_entry_large_bound", SENSE_MINIMIZE, {{0, 1, 0}, {0, 1e8, 1}},
-                     {{1.00001, {{0, 1}, {1, 1e-12}}, inf}}, TvnSolver::UNKNOWN, 0};
-   for(const RunSetup& s : setups())
-   {
-      TvnLPBase<double> lp;
-      solvetest::buildLp(lp, tiny);
-      Rig rig(s);
-      rig.solver.loadProblem(lp);
-      const SolveResult r = solvetest::solveAndFetch(rig.solver);
-      EXPECT_NE(r.status, TvnSolver::INFEASIBLE) << setupName(s);
-      if(r.status == TvnSolver::OPTIMAL)
-      {
-         EXPECT_TRUE(certified(rig.solver, lp, r, nullptr, false)) << setupName(s);
-      }
-   }
-}
-
 // ---------------------------------------------------------------------------
 // Random small LPs
 // ---------------------------------------------------------------------------

@@ -312,15 +312,17 @@ public:
    bool assessRealResult(SimplifyResult result, const PreprocessedSolve& pass);
    void restoreOriginalBasis(const PreprocessedSolve& pass);
    /// One simplex run on whatever LP the solver holds. The retry on a
-   /// scaled copy is left out inside refinement, whose own ladder of scale
-   /// and tolerance changes answers such runs better.
+   /// scaled copy and the two retries after it are left out inside
+   /// refinement, whose own ladder of scale and tolerance changes answers
+   /// such runs better.
    void runRealSimplex(bool retryScaledCopy = true);
    /// One simplex call with the remaining iteration and time limits, counted
    /// in the statistics; false when it ended in a singular basis or by cycling.
    bool solveCountingRun(bool fromBasis);
-   /// The last retry of runRealSimplex: a scaled copy, then the LP from the
-   /// basis that run ended in; the tolerances are those the run was given.
-   void retryOnScaledCopy(TvnSolver::AlgorithmType algorithm, double feastol, double opttol);
+   /// A retry of runRealSimplex: a scaled copy, then the LP from the basis
+   /// that run ended in; the tolerances are those the run was given. False
+   /// as solveCountingRun for the run on the LP.
+   bool retryOnScaledCopy(TvnSolver::AlgorithmType algorithm, double feastol, double opttol);
    void captureRealSolution();
    /// Makes sure the solver holds the floating-point LP (and a known basis).
    void loadRealLPIntoSolver();

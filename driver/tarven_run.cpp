@@ -107,6 +107,7 @@ void Tarven::runRealSimplex(bool retryScaledCopy)
    const double runFeastol = simplexSolver.feastol();
    const double runOpttol = simplexSolver.opttol();
    TvnRatioTester* const tester = simplexSolver.ratioTester;
+   TvnPricer* const userPricer = simplexSolver.pricer;
    const RetrySettings retry{runFeastol, runOpttol};
    auto prepareRetry = [this, &retry](TvnSolver::AlgorithmType type) {
       const TvnLPBase<double> lp(static_cast<const TvnLPBase<double>&>(simplexSolver));
@@ -117,10 +118,13 @@ void Tarven::runRealSimplex(bool retryScaledCopy)
    if(!solveCountingRun(fromBasis))
    {
       // The solve loop gave up on a singular basis (or on cycling, which
-      // unstable pivots cause just as often). Three retries, each with
+      // unstable pivots cause just as often). Up to five retries, each with
       // another remedy: the start basis with the fast ratio tester (its
       // stability test refuses the tiny pivots that led there), then the
-      // slack basis with the other algorithm, then a scaled copy.
+      // slack basis with the other algorithm, then a scaled copy, then the
+      // start basis with Harris' ratio tester, then the slack basis with the
+      // other algorithm and Dantzig's pricer. Every answer still passes the
+      // solve loop's checks of its claims.
       TVN_MSG_ERROR(messageStream << "Numerical troubles: solving again from the last regular basis "
                                      "with the fast ratio tester.\n";);
       prepareRetry(algorithm);
@@ -137,8 +141,44 @@ void Tarven::runRealSimplex(bool retryScaledCopy)
          // The slack basis a fresh solve starts from (boxed columns on the
          // bound their cost favours), so this retry is that solve.
          simplexSolver.installSlackBasis();
-         if(!solveCountingRun(true) && retryScaledCopy)
-            retryOnScaledCopy(algorithm, runFeastol, runOpttol);
+         bool answered = solveCountingRun(true);
+         if(!answered && retryScaledCopy)
+            answered = retryOnScaledCopy(algorithm, runFeastol, runOpttol);
+         // The last two retries only where the scaled copy is tried too, and
+         // only where they do not repeat an earlier run.
+         if(!answered && retryScaledCopy && tester != &harrisTester)
+         {
+            // Every retry so far took the fast tester, whose pivot choice
+            // repeats itself from the same basis on the same data; Harris'
+            // band picks the largest pivot among the near ties instead.
+            TVN_MSG_ERROR(messageStream << "Numerical troubles: solving again from the last regular "
+                                           "basis with the Harris ratio tester.\n";);
+            prepareRetry(algorithm);
+            simplexSolver.loadRatioTester(&harrisTester, false);
+            if(startKnown)
+               simplexSolver.importVarStatuses(startRows.data(), startColumns.data());
+            else
+               simplexSolver.installSlackBasis();
+            answered = solveCountingRun(true);
+         }
+         if(!answered && retryScaledCopy && userPricer != &dantzigPricer)
+         {
+            // The weighted pricers steer every run above into the same
+            // corner, where a row is violated beyond the tolerance (on sides
+            // near 1e8) and the one column that could mend it has a pivot
+            // below the ratio test's: a refused infeasibility claim, a phase
+            // without a candidate, the same claim again. The plain largest
+            // violation takes another path.
+            TVN_MSG_ERROR(messageStream << "Numerical troubles: solving again from the slack basis "
+                                           "with the other algorithm and Dantzig's pricer.\n";);
+            prepareRetry(algorithm == TvnSolver::ENTER ? TvnSolver::LEAVE : TvnSolver::ENTER);
+            simplexSolver.loadRatioTester(&fastTester, false);
+            simplexSolver.loadPricer(&dantzigPricer, false);
+            simplexSolver.installSlackBasis();
+            solveCountingRun(true);
+            // The user's pricer again for later runs.
+            simplexSolver.loadPricer(userPricer, false);
+         }
       }
       // The user's ratio tester again for later runs; the result of the
       // retry stays in the solver as it is.
@@ -156,7 +196,7 @@ void Tarven::runRealSimplex(bool retryScaledCopy)
    luSolver.solveCount = 0;
 }
 
-/// The last retry, for data whose scale defeats the claim checks: with
+/// The third retry, for data whose scale defeats the claim checks: with
 /// entries from 1e-7 to 1e7 the algorithms hand unprovable claims of
 /// infeasibility and unboundedness back and forth from one basis, on any
 /// setting, while the equilibrium-scaled LP is decided at once. A
@@ -164,7 +204,7 @@ void Tarven::runRealSimplex(bool retryScaledCopy)
 /// itself from the basis that run ended in (scaling does not change a
 /// basis), so the status and its certificate still come from the LP the
 /// solver was given and pass its checks there.
-void Tarven::retryOnScaledCopy(TvnSolver::AlgorithmType algorithm, double feastol, double opttol)
+bool Tarven::retryOnScaledCopy(TvnSolver::AlgorithmType algorithm, double feastol, double opttol)
 {
    TVN_MSG_ERROR(messageStream << "Numerical troubles: solving a scaled copy, then the LP again "
                                   "from the basis it ends in.\n";);
@@ -190,7 +230,7 @@ void Tarven::retryOnScaledCopy(TvnSolver::AlgorithmType algorithm, double feasto
       simplexSolver.importVarStatuses(rowStatus.data(), columnStatus.data());
    else
       simplexSolver.installSlackBasis();
-   solveCountingRun(true);
+   return solveCountingRun(true);
 }
 
 /// One call of the simplex with what is left of the iteration and time

@@ -304,8 +304,13 @@ bool primalPointFeasible(TvnSolver& solver)
 /// `ray` (over the columns) is a direction of the LP along which the
 /// objective improves: after scaling to a largest entry of 1, no entry
 /// leaves a finite bound and no row activity a finite side by more than the
-/// feasibility tolerance, and the objective gains more than the optimality
-/// tolerance.
+/// feasibility tolerance. The gain is measured on the ray as the step built
+/// it, one unit of the variable that entered (or left): the unit in which
+/// the pricer found the violation beyond the optimality tolerance. It must
+/// exceed that tolerance and the rounding error of its sum, n * eps * (sum of
+/// |terms|) for the n terms. (On the scaled ray, a ray with entries far
+/// above 1, such as a column against its copy scaled by 1/32, loses its gain
+/// to the scaling, and every claim from that edge is refused.)
 bool rayValid(const TvnSolver& solver, const SparseVector<double>& ray)
 {
    double largest = 0.0;
@@ -316,6 +321,7 @@ bool rayValid(const TvnSolver& solver, const SparseVector<double>& ray)
    const double tol = solver.feastol();
    DenseVector<double> r(solver.columnCount());
    double gain = 0.0; // the stored objective is the maximizing one
+   double gainSize = 0.0;
    for(int k = 0; k < ray.size(); ++k)
    {
       const int j = ray.index(k);
@@ -323,7 +329,9 @@ bool rayValid(const TvnSolver& solver, const SparseVector<double>& ray)
       r[j] = v;
       if((v < -tol && solver.lowerBound(j) > -infinity) || (v > tol && solver.upperBound(j) < infinity))
          return false;
-      gain += solver.storedObjectiveVector()[j] * v;
+      const double term = solver.storedObjectiveVector()[j] * ray.value(k);
+      gain += term;
+      gainSize += std::fabs(term);
    }
    for(int i = 0; i < solver.rowCount(); ++i)
    {
@@ -331,7 +339,8 @@ bool rayValid(const TvnSolver& solver, const SparseVector<double>& ray)
       if((a < -tol && solver.leftSide(i) > -infinity) || (a > tol && solver.rightSide(i) < infinity))
          return false;
    }
-   return gain > solver.opttol();
+   return gain > solver.opttol() &&
+          gain > ray.size() * std::numeric_limits<double>::epsilon() * gainSize;
 }
 
 /// Ends the solve UNBOUNDED with `ray` at the current, primal feasible point.

@@ -104,9 +104,8 @@ bool isExact(Path path)
 /// fail the test, a listed case that passes is reported so that it can leave
 /// the list.
 ///
-/// Floating-point path: no answer (cycling 27, 55, 67, 271; error 196, 210,
-/// 218, 312); in the simplex runs and the driver's retries.
-const std::set<int> kKnownFloatingPointFailures = {27, 55, 67, 196, 210, 218, 271, 312};
+/// Floating-point path: none.
+const std::set<int> kKnownFloatingPointFailures = {};
 /// Exact path with the tolerances 1e-50 (LP read as doubles): no answer.
 /// An error of the floating-point solves inside the refinement or the
 /// auxiliary tests (4, 8, 12, 16, 24, 36, 37, 42, 44, 48, 50, 52, 60, 64, 68,

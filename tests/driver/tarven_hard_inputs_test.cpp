@@ -11,6 +11,8 @@
 
 #include "driver/tarven.h"
 #include "driver_test_support.h"
+#include "hard_input_fixtures.h"
+#include "lp_certificates.h"
 
 namespace tarven
 {
@@ -570,6 +572,85 @@ TEST(FarkasGapsThatProveNothing, AreNotTakenForAnInfeasibilityProof)
          EXPECT_EQ(status, TvnSolver::UNBOUNDED) << c.name << ", " << s.name;
          EXPECT_TRUE(isImprovingRay(driver)) << c.name << ", " << s.name;
       }
+   }
+}
+
+// A feasible LP (rows and columns of a random LP, coefficients from 4e-7 to
+// 8e6) whose runs with the fast ratio tester, the default, end by the stop
+// for looping. Every retry of the driver took the fast tester too: the
+// start basis again, the slack basis with the other algorithm, a scaled
+// copy; all looped, and the answer was an error. A last retry now solves
+// from the start basis with Harris' ratio tester and ends optimal
+// (fastTesterLoopLp).
+TEST(RunsThatFailWithTheFastRatioTester, AreRetriedWithAnotherTester)
+{
+   const std::string path = writeTempFile("fast_tester_loop.mps", fastTesterLoopLp);
+   Tarven driver;
+   driver.changeIntParameter(VERBOSITY, 1);
+   ASSERT_TRUE(driver.loadProblemFile(path.c_str()));
+   int status = TvnSolver::UNKNOWN;
+   std::string messages;
+   {
+      const MessageCapture capture;
+      status = driver.solveProblem();
+      messages = capture.str();
+   }
+   ASSERT_EQ(status, TvnSolver::OPTIMAL) << messages;
+   EXPECT_TRUE(satisfiesOptimality(driver));
+   EXPECT_NE(messages.find("Numerical troubles: solving again from the last regular basis with the "
+                           "Harris ratio tester.\n"),
+             std::string::npos)
+      << messages;
+   // The user's ratio tester is back for the next solve.
+   EXPECT_EQ(driver.simplexSolver.ratioTester, &driver.fastTester);
+}
+
+// A feasible LP (rows and columns of a random LP, coefficients from 1e-7 to
+// 5e6, sides near 1e8) on which every retry up to Harris' ratio tester
+// ended as the first run did: a row violated beyond the tolerance whose
+// one mending column has a pivot below the ratio test's, an infeasibility
+// claim that the Farkas check refuses, a phase without a candidate, the
+// same claim again, until the solve stops for cycling. The last retry, the
+// slack basis with the other algorithm and Dantzig's pricer, ends optimal
+// (refusedClaimLoopLp), with and without presolve and scaling.
+TEST(RunsThatLoopOnRefusedClaims, EndOptimalOnTheRetryWithDantzigsPricer)
+{
+   const std::string path = writeTempFile("refused_claim_loop.mps", refusedClaimLoopLp);
+   for(const Setting& s : {settings[0], settings[2]})
+   {
+      Tarven driver;
+      ASSERT_TRUE(applySetting(driver, s)) << s.name;
+      driver.changeIntParameter(VERBOSITY, 1);
+      ASSERT_TRUE(driver.loadProblemFile(path.c_str())) << s.name;
+      int status = TvnSolver::UNKNOWN;
+      std::string messages;
+      {
+         const MessageCapture capture;
+         status = driver.solveProblem();
+         messages = capture.str();
+      }
+      ASSERT_EQ(status, TvnSolver::OPTIMAL) << s.name << "\n" << messages;
+      // The certificate of the random LPs this one comes from: primal and
+      // dual feasibility and the gap, with c - A^T y measured against the
+      // size of its terms (the duals cancel there).
+      const PlainLp plain = plainLp(driver);
+      testsupport::RandomLp lp;
+      lp.maximize = plain.maximize;
+      lp.objective = plain.objective;
+      lp.lower = plain.lower;
+      lp.upper = plain.upper;
+      lp.lhs = plain.lhs;
+      lp.rhs = plain.rhs;
+      lp.columns = plain.columnEntries;
+      const certificates::Verdict v = certificates::checkFpOptimal(driver, lp);
+      EXPECT_EQ(v.failure, "") << s.name << ": " << v.detail;
+      EXPECT_NE(messages.find("Numerical troubles: solving again from the slack basis with the other "
+                              "algorithm and Dantzig's pricer.\n"),
+                std::string::npos)
+         << s.name << "\n" << messages;
+      // The user's pricer and ratio tester are back for the next solve.
+      EXPECT_EQ(driver.simplexSolver.pricer, &driver.autoPricer) << s.name;
+      EXPECT_EQ(driver.simplexSolver.ratioTester, &driver.fastTester) << s.name;
    }
 }
 

@@ -262,6 +262,13 @@ const std::vector<SoundCase>& soundCases()
       {{"unbounded", SENSE_MAXIMIZE, {{0, inf, 1}, {0, inf, 1}}, {{-inf, {{0, 1}, {1, -1}}, 1}},
         TvnSolver::UNBOUNDED, 0},
        false},
+      // unbounded along a column against its copy scaled by 1/32: the ray
+      // (1, -32) gains 4e-6 per unit of x, beyond the optimality tolerance,
+      // but only 1.25e-7 once scaled to a largest entry of 1. min x + c y
+      // with c = (1 + 4e-6) / 32, x >= 0, y free, x + y / 32 >= 1
+      {{"unbounded_scaled_copy", SENSE_MINIMIZE, {{0, inf, 1}, {-inf, inf, (1 + 4e-6) / 32}},
+        {{1, {{0, 1}, {1, 1.0 / 32}}, inf}}, TvnSolver::UNBOUNDED, 0},
+       false},
       // feasible, unbounded along a free column, a fixed column and a
       // starting point that violates a row: min x - y, x + y >= 1, z = 2
       {{"unbounded_free_fixed", SENSE_MINIMIZE, {{0, 4, 1}, {-inf, inf, -1}, {2, 2, 1}},

@@ -372,8 +372,9 @@ bool unboundedClaimHolds(TvnSolver& solver)
 /// rounding leaves where y cancels nearly parallel rows with large sides.
 /// An entry of z left out whose sign asks for an infinite bound may still
 /// move its column without limit: the gap must outlast every such column
-/// moving as far as the largest side or bound the proof uses (at least 1),
-/// else columns at the LP's own scale close it.
+/// moving as far as the largest side or bound the proof uses (at least 1,
+/// at most 1/feastol, where the tolerance stops telling values apart), else
+/// columns at the LP's own scale close it.
 bool farkasCertifies(const TvnSolver& solver)
 {
    const SparseVector<double>& y = solver.dualFarkasVector;
@@ -427,7 +428,8 @@ bool farkasCertifies(const TvnSolver& solver)
       ++terms;
    }
    const double gap = beta - bound;
-   return gap > terms * std::numeric_limits<double>::epsilon() * size && gap > towardInfinity * reach;
+   return gap > terms * std::numeric_limits<double>::epsilon() * size
+          && gap > towardInfinity * std::fmin(reach, 1.0 / solver.feastol());
 }
 
 /// Makes `type` the solver's algorithm and brings vectors, pricer and ratio

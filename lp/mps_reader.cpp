@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "foundation/exceptions.h"
+#include "foundation/hash_table.h"
 #include "foundation/index_set.h"
 #include "foundation/messages.h"
 #include "foundation/name_table.h"
@@ -28,19 +29,12 @@ namespace tarven
 namespace
 {
 
-// A loop of its own rather than strcmp: the texts are names, short, and
-// mostly differ in the first character (a row other than the objective) or
-// are equal (the next line of the same column).
+// The name table's own comparison rather than strcmp: the texts are names,
+// short, and mostly differ in the first character (a row other than the
+// objective) or are equal (the next line of the same column).
 bool sameText(const char* a, const char* b)
 {
-   while(*a == *b)
-   {
-      if(*a == '\0')
-         return true;
-      ++a;
-      ++b;
-   }
-   return false;
+   return hashKeysEqual(a, b);
 }
 
 /// Value field -> number. The double reader refuses a field that is not one

@@ -61,6 +61,33 @@ protected:
       setListCapacity(n);
    }
 
+   /// The source scan of the products that index x on the way (x's list
+   /// invalid): for i = 0 .. x.dim-1 with x_i != 0, |x_i| <= epsilon (this
+   /// vector's tolerance) sets x_i := 0; else i is listed in x and
+   /// add(i, x_i) runs. x's list is valid afterwards.
+   template <class Add>
+   void listSourceAndAdd(SemiSparseVector& x, Add add)
+   {
+      x.reserveList(x.dimension);
+      int* xList = x.indexList.indexArray();
+      int count = 0;
+      for(int i = 0; i < x.dimension; ++i)
+      {
+         R& xi = x.values[i];
+         if(xi == 0)
+            continue;
+         if(isZero(xi))
+         {
+            xi = 0;
+            continue;
+         }
+         xList[count++] = i;
+         add(i, xi);
+      }
+      x.indexList.setSize(count);
+      x.indexValid = true;
+   }
+
    /// List array := exactly max(n, listed count, 1) slots.
    void setListCapacity(int n)
    {
@@ -738,26 +765,11 @@ void SemiSparseVector<R>::indexSourceAndAssignProduct(const SVSetBase<R>& A, Sem
       return;
    }
 
-   x.reserveList(x.dimension);
-   int* xList = x.indexList.indexArray();
-   int count = 0;
-   for(int i = 0; i < x.dimension; ++i)
-   {
-      R& xi = x.values[i];
-      if(xi == 0)
-         continue;
-      if(isZero(xi))
-      {
-         xi = 0;
-         continue;
-      }
-      xList[count++] = i;
+   listSourceAndAdd(x, [&](int i, const R& xi) {
       const SparseVector<R>& column = A.vector(i);
       for(int n = column.size() - 1; n >= 0; --n)
          values[column.index(n)] += xi * column.value(n);
-   }
-   x.indexList.setSize(count);
-   x.indexValid = true;
+   });
    indexValid = false;
 }
 
@@ -783,26 +795,13 @@ void SemiSparseVector<R>::indexSourceAndAssignProductListed(const SVSetBase<R>& 
    reserveList(sortLimit + 1);
    int* reached = indexList.indexArray();
    int reachedCount = 0;
-   x.reserveList(x.dimension);
-   int* xList = x.indexList.indexArray();
-   int count = 0;
-   for(int i = 0; i < x.dimension; ++i)
-   {
-      R& xi = x.values[i];
-      if(xi == 0)
-         continue;
-      if(isZero(xi))
-      {
-         xi = 0;
-         continue;
-      }
-      xList[count++] = i;
+   listSourceAndAdd(x, [&](int i, const R& xi) {
       const SparseVector<R>& column = A.vector(i);
       if(reachedCount > sortLimit)
       {
          for(int n = column.size() - 1; n >= 0; --n)
             values[column.index(n)] += xi * column.value(n);
-         continue;
+         return;
       }
       for(int n = column.size() - 1; n >= 0; --n)
       {
@@ -812,9 +811,7 @@ void SemiSparseVector<R>::indexSourceAndAssignProductListed(const SVSetBase<R>& 
             reached[reachedCount++] = place;
          e += xi * column.value(n);
       }
-   }
-   x.indexList.setSize(count);
-   x.indexValid = true;
+   });
 
    indexValid = false;
    if(reachedCount > sortLimit)

@@ -694,6 +694,9 @@ private:
    // exact queries (tarven_results_rational.cpp).
    void ensureRealSolution();
    void ensureRationalSolution();
+   /// The frame of the rational fetches (tarven_results_rational.cpp).
+   template <class Part>
+   bool fetchRationalPart(bool available, bool overRows, DenseVector<Rational>& target, Part part);
 };
 
 } // namespace tarven

@@ -89,70 +89,64 @@ Rational Tarven::objectiveValueRational()
 // The rational fetches size the parts by the rational LP; without one
 // (SYNCMODE_REAL_ONLY before any rational work) they deliver nothing.
 
-bool Tarven::fetchPrimalRational(DenseVector<Rational>& x)
+/// The frame of every rational fetch: nothing without a rational LP, without
+/// the answer (`available`) or into a vector shorter than the LP's rows
+/// (`overRows`) or columns; else the rational solution is made and part()
+/// gives its part, nullptr where the solution holds none (then there is
+/// nothing to copy and the fetch still succeeds).
+template <class Part>
+bool Tarven::fetchRationalPart(bool available, bool overRows, DenseVector<Rational>& target, Part part)
 {
    if(rationalProblem == nullptr)
       return false;
-   const int needed = rationalProblem->columnCount();
-   if(!primalAvailable() || x.dim() < needed)
+   const int needed = overRows ? rationalProblem->rowCount() : rationalProblem->columnCount();
+   if(!available || target.dim() < needed)
       return false;
    ensureRationalSolution();
-   return !rationalSolution.hasPrimal() || copyPart(rationalSolution.primalValues, x, needed);
+   const DenseVector<Rational>* source = part();
+   return source == nullptr || copyPart(*source, target, needed);
+}
+
+bool Tarven::fetchPrimalRational(DenseVector<Rational>& x)
+{
+   return fetchRationalPart(primalAvailable(), false, x, [this] {
+      return rationalSolution.hasPrimal() ? &rationalSolution.primalValues : nullptr;
+   });
 }
 
 bool Tarven::fetchSlacksRational(DenseVector<Rational>& s)
 {
-   if(rationalProblem == nullptr)
-      return false;
-   const int needed = rationalProblem->rowCount();
-   if(!primalAvailable() || s.dim() < needed)
-      return false;
-   ensureRationalSolution();
-   return !rationalSolution.hasPrimal() || copyPart(rationalSolution.slackValues, s, needed);
+   return fetchRationalPart(primalAvailable(), true, s, [this] {
+      return rationalSolution.hasPrimal() ? &rationalSolution.slackValues : nullptr;
+   });
 }
 
 bool Tarven::fetchUnboundedRayRational(DenseVector<Rational>& ray)
 {
-   if(rationalProblem == nullptr)
-      return false;
-   const int needed = rationalProblem->columnCount();
-   if(!unboundedRayAvailable() || ray.dim() < needed)
-      return false;
-   ensureRationalSolution();
-   return !rationalSolution.hasUnboundedRay() || copyPart(rationalSolution.unboundedRay, ray, needed);
+   return fetchRationalPart(unboundedRayAvailable(), false, ray, [this] {
+      return rationalSolution.hasUnboundedRay() ? &rationalSolution.unboundedRay : nullptr;
+   });
 }
 
 bool Tarven::fetchDualRational(DenseVector<Rational>& y)
 {
-   if(rationalProblem == nullptr)
-      return false;
-   const int needed = rationalProblem->rowCount();
-   if(!dualAvailable() || y.dim() < needed)
-      return false;
-   ensureRationalSolution();
-   return !rationalSolution.hasDual() || copyPart(rationalSolution.dualValues, y, needed);
+   return fetchRationalPart(dualAvailable(), true, y, [this] {
+      return rationalSolution.hasDual() ? &rationalSolution.dualValues : nullptr;
+   });
 }
 
 bool Tarven::fetchReducedCostsRational(DenseVector<Rational>& d)
 {
-   if(rationalProblem == nullptr)
-      return false;
-   const int needed = rationalProblem->columnCount();
-   if(!dualAvailable() || d.dim() < needed)
-      return false;
-   ensureRationalSolution();
-   return !rationalSolution.hasDual() || copyPart(rationalSolution.reducedCosts, d, needed);
+   return fetchRationalPart(dualAvailable(), false, d, [this] {
+      return rationalSolution.hasDual() ? &rationalSolution.reducedCosts : nullptr;
+   });
 }
 
 bool Tarven::fetchFarkasRayRational(DenseVector<Rational>& farkas)
 {
-   if(rationalProblem == nullptr)
-      return false;
-   const int needed = rationalProblem->rowCount();
-   if(!farkasRayAvailable() || farkas.dim() < needed)
-      return false;
-   ensureRationalSolution();
-   return !rationalSolution.hasFarkasRay() || copyPart(rationalSolution.farkasRay, farkas, needed);
+   return fetchRationalPart(farkasRayAvailable(), true, farkas, [this] {
+      return rationalSolution.hasFarkasRay() ? &rationalSolution.farkasRay : nullptr;
+   });
 }
 
 // ---------------------------------------------------------------------------

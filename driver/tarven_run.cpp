@@ -113,6 +113,17 @@ void Tarven::runRealSimplex(bool retryScaledCopy)
       const TvnLPBase<double> lp(static_cast<const TvnLPBase<double>&>(simplexSolver));
       loadForRetry(simplexSolver, luSolver, lp, type, retry);
    };
+   // A retry from the basis the run started from (the slack basis when none
+   // was known), with the run's algorithm and the given ratio tester.
+   auto retryFromStart = [&](TvnRatioTester* rt) {
+      prepareRetry(algorithm);
+      simplexSolver.loadRatioTester(rt, false);
+      if(startKnown)
+         simplexSolver.importVarStatuses(startRows.data(), startColumns.data());
+      else
+         simplexSolver.installSlackBasis();
+      return solveCountingRun(true);
+   };
 
    solveStatistics->simplexClock->startTiming();
    if(!solveCountingRun(fromBasis))
@@ -127,13 +138,7 @@ void Tarven::runRealSimplex(bool retryScaledCopy)
       // solve loop's checks of its claims.
       TVN_MSG_ERROR(messageStream << "Numerical troubles: solving again from the last regular basis "
                                      "with the fast ratio tester.\n";);
-      prepareRetry(algorithm);
-      simplexSolver.loadRatioTester(&fastTester, false);
-      if(startKnown)
-         simplexSolver.importVarStatuses(startRows.data(), startColumns.data());
-      else
-         simplexSolver.installSlackBasis();
-      if(!solveCountingRun(true))
+      if(!retryFromStart(&fastTester))
       {
          TVN_MSG_ERROR(messageStream << "Numerical troubles: solving again from the slack basis with "
                                         "the other algorithm.\n";);
@@ -153,13 +158,7 @@ void Tarven::runRealSimplex(bool retryScaledCopy)
             // band picks the largest pivot among the near ties instead.
             TVN_MSG_ERROR(messageStream << "Numerical troubles: solving again from the last regular "
                                            "basis with the Harris ratio tester.\n";);
-            prepareRetry(algorithm);
-            simplexSolver.loadRatioTester(&harrisTester, false);
-            if(startKnown)
-               simplexSolver.importVarStatuses(startRows.data(), startColumns.data());
-            else
-               simplexSolver.installSlackBasis();
-            answered = solveCountingRun(true);
+            answered = retryFromStart(&harrisTester);
          }
          if(!answered && retryScaledCopy && userPricer != &dantzigPricer)
          {

@@ -36,23 +36,33 @@ struct ByScaledValue
 
 /// The items of every class that has at least two items and whose first
 /// item has more than one nonzero, in ascending class number; each class
-/// lists its items in ascending order.
+/// lists its items in ascending order. The items are laid out by class with
+/// one counting pass, not a list per class: most classes hold one item.
 std::vector<std::vector<int>> duplicateClasses(const GrowArray<int>& classOf,
                                                const TvnLPBase<double>& lp, bool rows)
 {
    const int items = classOf.size();
-   std::vector<std::vector<int>> members(static_cast<std::size_t>(items));
+   std::vector<int> start(static_cast<std::size_t>(items) + 1, 0);
    for(int t = 0; t < items; ++t)
-      members[static_cast<std::size_t>(classOf[t])].push_back(t);
+      ++start[static_cast<std::size_t>(classOf[t]) + 1];
+   for(int c = 0; c < items; ++c)
+      start[static_cast<std::size_t>(c) + 1] += start[static_cast<std::size_t>(c)];
+   std::vector<int> byClass(static_cast<std::size_t>(items));
+   std::vector<int> fill(start.begin(), start.end() - 1);
+   for(int t = 0; t < items; ++t)
+      byClass[static_cast<std::size_t>(fill[static_cast<std::size_t>(classOf[t])]++)] = t;
+
    std::vector<std::vector<int>> result;
-   for(auto& m : members)
+   for(int c = 0; c < items; ++c)
    {
-      if(m.size() < 2)
+      const int begin = start[static_cast<std::size_t>(c)];
+      const int end = start[static_cast<std::size_t>(c) + 1];
+      if(end - begin < 2)
          continue;
-      const int first = m[0];
+      const int first = byClass[static_cast<std::size_t>(begin)];
       const int length = rows ? lp.rowVector(first).size() : lp.columnVector(first).size();
       if(length > 1)
-         result.push_back(std::move(m));
+         result.emplace_back(byClass.begin() + begin, byClass.begin() + end);
    }
    return result;
 }
@@ -73,6 +83,10 @@ bool boundsContainZero(double lo, double up)
 /// first value, not the neighbour, keeps a chain of small differences from
 /// merging values that are far apart. Class numbers run over 0 .. items-1;
 /// the free list holds up to all of them.
+/// A line's bucket of class c (its entries whose item was in c, in line
+/// order) is a stretch of one array, found by bucketStart[c] and
+/// bucketSize[c]: the buckets are laid out by class in the order in which
+/// the line first meets each class, before any is split.
 void TvnMainSM::refinePartition(const TvnLPBase<double>& lp, bool rows, GrowArray<int>& classOf,
                                 GrowArray<double>& scale) const
 {
@@ -82,19 +96,25 @@ void TvnMainSM::refinePartition(const TvnLPBase<double>& lp, bool rows, GrowArra
    scale.resize(items);
    GrowArray<int> classSize(items);
    GrowArray<int> freeList(items);
+   GrowArray<int> bucketStart(items);
+   GrowArray<int> bucketSize(items);
    int freeCount = 0;
    for(int t = 0; t < items; ++t)
    {
       classOf[t] = 0;
       scale[t] = 0.0;
       classSize[t] = 0;
+      bucketSize[t] = 0;
    }
    if(items == 0)
       return;
    classSize[0] = items;
    for(int k = 1; k < items; ++k)
       freeList[freeCount++] = k;
-   std::vector<std::vector<BucketEntry>> bucket(static_cast<std::size_t>(items));
+   std::vector<BucketEntry> entries;
+   std::vector<BucketEntry> buckets;
+   std::vector<int> entryClass;
+   std::vector<int> metClasses;
    ByScaledValue byValue;
 
    auto takeClass = [&]() {
@@ -109,25 +129,50 @@ void TvnMainSM::refinePartition(const TvnLPBase<double>& lp, bool rows, GrowArra
    for(int line = 0; line < lines; ++line)
    {
       const SparseVector<double>& v = rows ? lp.columnVector(line) : lp.rowVector(line);
-      for(int n = 0; n < v.size(); ++n)
+      const int size = v.size();
+      entries.resize(static_cast<std::size_t>(size));
+      entryClass.resize(static_cast<std::size_t>(size));
+      buckets.resize(static_cast<std::size_t>(size));
+      metClasses.clear();
+      for(int n = 0; n < size; ++n)
       {
          const int t = v.index(n);
          if(scale[t] == 0.0)
             scale[t] = v.value(n);
          const int c = classOf[t];
-         bucket[static_cast<std::size_t>(c)].push_back({t, v.value(n) / scale[t]});
+         entries[static_cast<std::size_t>(n)] = {t, v.value(n) / scale[t]};
+         entryClass[static_cast<std::size_t>(n)] = c;
+         if(bucketSize[c]++ == 0)
+            metClasses.push_back(c);
          if(--classSize[c] == 0)
             freeList[freeCount++] = c;
       }
-      for(int n = 0; n < v.size(); ++n)
+      int offset = 0;
+      for(const int c : metClasses)
       {
-         std::vector<BucketEntry>& b = bucket[static_cast<std::size_t>(classOf[v.index(n)])];
-         if(b.empty())
+         bucketStart[c] = offset;
+         offset += bucketSize[c];
+         bucketSize[c] = 0;
+      }
+      for(int n = 0; n < size; ++n)
+      {
+         const int c = entryClass[static_cast<std::size_t>(n)];
+         buckets[static_cast<std::size_t>(bucketStart[c] + bucketSize[c]++)]
+            = entries[static_cast<std::size_t>(n)];
+      }
+
+      for(int n = 0; n < size; ++n)
+      {
+         const int c = classOf[v.index(n)];
+         const int count = bucketSize[c];
+         if(count == 0)
             continue;
-         quickSortRange(b.data(), static_cast<int>(b.size()), byValue);
+         BucketEntry* b = buckets.data() + bucketStart[c];
+         bucketSize[c] = 0;
+         quickSortRange(b, count, byValue);
          int k = takeClass();
          double first = b[0].value;
-         for(std::size_t e = 0; e < b.size(); ++e)
+         for(int e = 0; e < count; ++e)
          {
             if(e > 0 && std::fabs(relativeDifference(b[e].value, first)) > epsilon)
             {
@@ -137,7 +182,6 @@ void TvnMainSM::refinePartition(const TvnLPBase<double>& lp, bool rows, GrowArra
             classOf[b[e].item] = k;
             ++classSize[k];
          }
-         b.clear();
       }
    }
 }
@@ -339,13 +383,14 @@ SimplifyResult TvnMainSM::mergeDuplicateColumns(TvnLPBase<double>& lp, bool& aga
       }
       for(std::size_t p = 0; p < cls.size(); ++p)
       {
-         for(std::size_t q = 0; q < cls.size(); ++q)
+         const int L = cls[p];
+         // Once L is gone, every later pair with it is skipped: stop there.
+         for(std::size_t q = 0; q < cls.size() && flags[L] >= 0; ++q)
          {
             if(p == q)
                continue;
-            const int L = cls[p];
             const int M = cls[q];
-            if(flags[L] < 0 || flags[M] < 0)
+            if(flags[M] < 0)
                continue;
             const double N = scale[L] / scale[M];
             const double O = lp.storedObjective(L) - scale[L] * lp.storedObjective(M) / scale[M];

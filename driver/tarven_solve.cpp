@@ -198,7 +198,12 @@ bool Tarven::presolveScaleAndRun(bool usePreprocessing)
 
    if(!realProblemInSolver)
    {
-      simplexSolver.loadProblem(*realProblem);
+      // An original that the solver now holds for good comes over by an
+      // exchange: a copy would be dropped right after.
+      if(preprocessing)
+         simplexSolver.loadProblem(*realProblem);
+      else
+         simplexSolver.takeProblem(*realProblem);
       if(basisKnown)
          simplexSolver.importVarStatuses(storedRowStatus.data, storedColStatus.data);
       if(!preprocessing)

@@ -6,6 +6,7 @@
 #include <cstring>
 #include <new>
 #include <type_traits>
+#include <utility>
 
 #include "foundation/alloc.h"
 #include "foundation/exceptions.h"
@@ -217,6 +218,15 @@ public:
         growthFactor(other.growthFactor)
    {
       data = makeBlock(slotCapacity, other.data, usedSize);
+   }
+
+   /// Exchanges the blocks and counts with `other`: no element is copied.
+   void swapContents(ClassArray& other) noexcept
+   {
+      std::swap(usedSize, other.usedSize);
+      std::swap(slotCapacity, other.slotCapacity);
+      std::swap(data, other.data);
+      std::swap(growthFactor, other.growthFactor);
    }
 
    ~ClassArray()

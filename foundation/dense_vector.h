@@ -6,6 +6,7 @@
 #include <cstring>
 #include <new>
 #include <type_traits>
+#include <utility>
 
 #include "foundation/alloc.h"
 
@@ -359,6 +360,15 @@ public:
       setup(source.dim(), source.dim(), true);
       for(int i = 0; i < dimension; ++i)
          memory[i] = static_cast<R>(source[i]);
+   }
+
+   /// Exchanges dimension and block with `other`: no entry is copied.
+   void swapContents(DenseVector& other) noexcept
+   {
+      std::swap(dimension, other.dimension);
+      std::swap(values, other.values);
+      std::swap(memCapacity, other.memCapacity);
+      std::swap(memory, other.memory);
    }
 
    ~DenseVector()

@@ -3,6 +3,7 @@
 
 #include <cstdint>
 #include <cstring>
+#include <utility>
 
 #include "foundation/alloc.h"
 #include "foundation/exceptions.h"
@@ -100,6 +101,17 @@ public:
    {
       allocateBlocks();
       *this = source;
+   }
+
+   /// Exchanges the tables with `other`: items keep their addresses.
+   void swapContents(KeyedSet& other) noexcept
+   {
+      std::swap(items, other.items);
+      std::swap(keys, other.keys);
+      std::swap(capacity_, other.capacity_);
+      std::swap(slotsInUse_, other.slotsInUse_);
+      std::swap(count_, other.count_);
+      std::swap(freeHead_, other.freeHead_);
    }
 
    ~KeyedSet()

@@ -1,6 +1,8 @@
 #ifndef TARVEN_FOUNDATION_LINKED_LIST_H
 #define TARVEN_FOUNDATION_LINKED_LIST_H
 
+#include <utility>
+
 #include "foundation/alloc.h"
 
 namespace tarven
@@ -26,6 +28,14 @@ public:
    // Copies would share the elements' links with the original.
    LinkedList(const LinkedList&) = delete;
    LinkedList& operator=(const LinkedList&) = delete;
+
+   /// Exchanges the lists with `other`; the elements stay where they are.
+   void swapContents(LinkedList& other) noexcept
+   {
+      std::swap(first, other.first);
+      std::swap(last, other.last);
+      std::swap(ownsElements, other.ownsElements);
+   }
 
    ~LinkedList()
    {

@@ -6,6 +6,7 @@
 #include <functional>
 #include <new>
 #include <type_traits>
+#include <utility>
 
 #include "foundation/arrays.h"
 #include "foundation/keyed_set.h"
@@ -197,6 +198,18 @@ public:
 
    /// Copies the store (holes included), the key table and the list order:
    /// every member sits at the same offset as in the source.
+   /// Exchanges the whole set with `other` (store, key table, list order):
+   /// members keep their addresses and their blocks, so no entry moves.
+   void swapContents(SVSetBase& other) noexcept
+   {
+      Store::swapContents(other);
+      members.swapContents(other.members);
+      storeList.swapContents(other.storeList);
+      std::swap(vacantEntries, other.vacantEntries);
+      std::swap(updatesSinceRecount, other.updatesSinceRecount);
+      std::swap(keyGrowthFactor, other.keyGrowthFactor);
+   }
+
    SVSetBase& operator=(const SVSetBase& source)
    {
       if(this == &source)

@@ -3,6 +3,7 @@
 
 #include <iosfwd>
 #include <type_traits>
+#include <utility>
 
 #include "basis/vector_id.h"
 #include "foundation/dense_vector.h"
@@ -71,6 +72,16 @@ public:
 
    /// Row set, column set, sense and offset, in that order.
    TvnLPBase& operator=(const TvnLPBase& other);
+
+   /// Exchanges the whole LP with `other` (rows, columns, sense, offset):
+   /// each ends up as the other was, member for member, without a copy.
+   void swapContents(TvnLPBase& other)
+   {
+      LPRowSetBase<R>::swapContents(other);
+      LPColSetBase<R>::swapContents(other);
+      std::swap(senseValue, other.senseValue);
+      std::swap(offsetValue, other.offsetValue);
+   }
    template <class S, class = std::enable_if_t<!std::is_same<S, R>::value>>
    TvnLPBase& operator=(const TvnLPBase<S>& other)
    {

@@ -48,6 +48,15 @@ public:
       lpset_support::restoreEmptyMembers(*this, other.num());
    }
 
+   /// Exchanges columns, bounds and objective with `other`, nothing copied.
+   void swapContents(LPColSetBase& other) noexcept
+   {
+      SVSetBase<R>::swapContents(other);
+      lowerBounds.swapContents(other.lowerBounds);
+      upperBounds.swapContents(other.upperBounds);
+      objectiveValues.swapContents(other.objectiveValues);
+   }
+
    LPColSetBase& operator=(const LPColSetBase& other)
    {
       if(this != &other)

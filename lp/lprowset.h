@@ -47,6 +47,14 @@ public:
       lpset_support::restoreEmptyMembers(*this, other.num());
    }
 
+   /// Exchanges rows and sides with `other`, nothing copied.
+   void swapContents(LPRowSetBase& other) noexcept
+   {
+      SVSetBase<R>::swapContents(other);
+      leftSides.swapContents(other.leftSides);
+      rightSides.swapContents(other.rightSides);
+   }
+
    LPRowSetBase& operator=(const LPRowSetBase& other)
    {
       if(this != &other)

@@ -111,10 +111,18 @@ void TvnMainSM::refinePartition(const TvnLPBase<double>& lp, bool rows, GrowArra
    classSize[0] = items;
    for(int k = 1; k < items; ++k)
       freeList[freeCount++] = k;
-   std::vector<BucketEntry> entries;
-   std::vector<BucketEntry> buckets;
-   std::vector<int> entryClass;
+   int longest = 0;
+   for(int line = 0; line < lines; ++line)
+   {
+      const int size = rows ? lp.columnVector(line).size() : lp.rowVector(line).size();
+      if(size > longest)
+         longest = size;
+   }
+   std::vector<BucketEntry> entries(static_cast<std::size_t>(longest));
+   std::vector<BucketEntry> buckets(static_cast<std::size_t>(longest));
+   std::vector<int> entryClass(static_cast<std::size_t>(longest));
    std::vector<int> metClasses;
+   metClasses.reserve(static_cast<std::size_t>(longest));
    ByScaledValue byValue;
 
    auto takeClass = [&]() {
@@ -130,9 +138,6 @@ void TvnMainSM::refinePartition(const TvnLPBase<double>& lp, bool rows, GrowArra
    {
       const SparseVector<double>& v = rows ? lp.columnVector(line) : lp.rowVector(line);
       const int size = v.size();
-      entries.resize(static_cast<std::size_t>(size));
-      entryClass.resize(static_cast<std::size_t>(size));
-      buckets.resize(static_cast<std::size_t>(size));
       metClasses.clear();
       for(int n = 0; n < size; ++n)
       {

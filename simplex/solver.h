@@ -217,6 +217,11 @@ public:
 
    bool checkConsistency() const;
 
+   /// As loadProblem, but the LP comes over by an exchange, not a copy: the
+   /// solver ends up with lp's content and lp with the solver's emptied LP.
+   /// For an LP that is dropped right after (solver_load.cpp).
+   void takeProblem(TvnLPBase<double>& lp);
+
    // ---------------------------------------------------------------------
    // The solver's own virtual operations, in slot order
    // ---------------------------------------------------------------------
@@ -621,6 +626,10 @@ private:
    void moveStatusAfterRowRemoval(bool basisExisted);
    /// Basis and stored status after columns were removed: the primal claims fall.
    void moveStatusAfterColumnRemoval(bool basisExisted);
+   /// The parts of loadProblem and takeProblem before and after the LP
+   /// arrives (solver_load.cpp).
+   void prepareLoad();
+   void finishLoad();
 };
 
 /// The value's name in capitals; any other value "?other?". No line end.

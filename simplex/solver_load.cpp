@@ -26,6 +26,24 @@ void TvnSolver::loadProblem(const TvnLPBase<double>& lp)
       return;
    }
 
+   prepareLoad();
+   TvnLPBase<double>::operator=(lp);
+   finishLoad();
+}
+
+void TvnSolver::takeProblem(TvnLPBase<double>& lp)
+{
+   if(&lp == static_cast<TvnLPBase<double>*>(this))
+      return;
+   prepareLoad();
+   TvnLPBase<double>::swapContents(lp);
+   finishLoad();
+}
+
+// Everything of a load before the LP itself arrives: the old LP and its
+// working vectors go, the basis, pricer and ratio tester let go of them.
+void TvnSolver::prepareLoad()
+{
    clearProblem();
    invalidateVectors();
    detachLP();
@@ -36,7 +54,11 @@ void TvnSolver::loadProblem(const TvnLPBase<double>& lp)
       pricer->detachSolver();
    if(ratioTester != nullptr)
       ratioTester->detachSolver();
-   TvnLPBase<double>::operator=(lp);
+}
+
+// After the LP has arrived: working vectors sized to it, the basis on it.
+void TvnSolver::finishLoad()
+{
    resizeVectors();
    attachLP(this);
 }

@@ -212,6 +212,69 @@ TYPED_TEST(LPBaseTest, CopiesAreDeepAndExact)
    EXPECT_EQ(assigned.columnCount(), 3);
 }
 
+// An exchange leaves each LP as the other was (ids, holes, sides, bounds,
+// sense, offset), and both stay fully usable: the members' blocks went along
+// with the stores, so growing, shrinking and deleting work on either.
+TYPED_TEST(LPBaseTest, SwapExchangesWholeLPsAndBothStayUsable)
+{
+   using R = TypeParam;
+   TvnLPBase<R> first;
+   buildSmall(first, SENSE_MINIMIZE);
+   first.setObjectiveOffset(R(2.5));
+   // A hole in the store and a changed entry, so the layout is not a fresh one.
+   first.deleteRow(1);
+   first.setEntry(0, 2, R(7));
+   TvnLPBase<R> second;
+   second.appendRow(LPRowRecord<R>(R(-1), sparse<R>({{4, 3.0}, {1, -2.0}}), R(6)));
+   second.setObjectiveOffset(R(-1));
+
+   const TvnLPBase<R> firstBefore(first);
+   const TvnLPBase<R> secondBefore(second);
+   const RowId firstRow = first.rowId(1);
+   const ColId secondColumn = second.columnId(4);
+
+   first.swapContents(second);
+   for(const auto& check : {std::make_pair(&first, &secondBefore), std::make_pair(&second, &firstBefore)})
+   {
+      const TvnLPBase<R>& lp = *check.first;
+      const TvnLPBase<R>& expected = *check.second;
+      ASSERT_TRUE(isConsistent(lp));
+      EXPECT_EQ(entriesByRows(lp), entriesByRows(expected));
+      EXPECT_EQ(lp.sense(), expected.sense());
+      EXPECT_EQ(lp.objectiveOffset(), expected.objectiveOffset());
+      ASSERT_EQ(lp.rowCount(), expected.rowCount());
+      ASSERT_EQ(lp.columnCount(), expected.columnCount());
+      for(int i = 0; i < lp.rowCount(); ++i)
+      {
+         EXPECT_EQ(lp.leftSide(i), expected.leftSide(i));
+         EXPECT_EQ(lp.rightSide(i), expected.rightSide(i));
+         EXPECT_EQ(pairsOf(lp.rowVector(i)), pairsOf(expected.rowVector(i)));
+      }
+      for(int j = 0; j < lp.columnCount(); ++j)
+      {
+         EXPECT_EQ(lp.storedObjective(j), expected.storedObjective(j));
+         EXPECT_EQ(lp.lowerBound(j), expected.lowerBound(j));
+         EXPECT_EQ(lp.upperBound(j), expected.upperBound(j));
+         EXPECT_EQ(pairsOf(lp.columnVector(j)), pairsOf(expected.columnVector(j)));
+      }
+   }
+   EXPECT_EQ(second.rowNumber(firstRow), 1);
+   EXPECT_EQ(first.columnNumber(secondColumn), 4);
+
+   // Both keep working after the exchange.
+   second.appendRow(LPRowRecord<R>(R(0), sparse<R>({{0, 1.0}, {1, 1.0}, {2, 1.0}}), R(9)));
+   second.setEntry(0, 1, R(-4));
+   second.deleteColumn(0);
+   first.appendRow(LPRowRecord<R>(R(1), sparse<R>({{0, 5.0}}), R(2)));
+   first.deleteRow(0);
+   EXPECT_TRUE(isConsistent(first));
+   EXPECT_TRUE(isConsistent(second));
+   EXPECT_EQ(first.rowCount(), 1);
+   EXPECT_EQ(first.rowVector(0).valueAt(0), R(5));
+   EXPECT_EQ(second.rowCount(), firstBefore.rowCount() + 1);
+   EXPECT_EQ(second.columnCount(), firstBefore.columnCount() - 1);
+}
+
 TEST(LPBaseConversion, DoubleToRationalIsExactAndKeepsTheSense)
 {
    TvnLPBase<double> lp;

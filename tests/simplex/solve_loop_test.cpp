@@ -1,7 +1,7 @@
 // The solve loop around the steps: the checks before a solve, the progress
 // display, the end-of-solve summary, a singular starting basis, a broken
-// refactorization, the recovery from a singular basis inside the loop, and
-// the starter.
+// refactorization, the recovery from a singular basis inside the loop, the
+// starter, and solving an LP taken over by exchange.
 
 #include <gtest/gtest.h>
 
@@ -208,6 +208,45 @@ INSTANTIATE_TEST_SUITE_P(
                       TvnSolver::NO_PRICER},
       MissingPartCase{true, true, true, false, "XSOLVE04 No RatioTester loaded",
                       TvnSolver::NO_RATIOTESTER}));
+
+// An LP taken over by exchange solves exactly like a loaded copy, also in a
+// solver that held and solved another LP before; the source is left empty.
+TEST(SolveLoad, TakenLPSolvesLikeALoadedCopyAndLeavesTheSourceEmpty)
+{
+   for(const SolveSetup& setup : {primalSetup, dualSetup})
+   {
+      SCOPED_TRACE(solvetest::setupName(setup));
+      for(const LpCase* lpCase : {&textbookMax, &transport})
+      {
+         SCOPED_TRACE(lpCase->name);
+         TvnLPBase<double> lp;
+         solvetest::buildLp(lp, *lpCase);
+
+         SolverRig loaded(setup);
+         loaded.solver.loadProblem(lp);
+         const solvetest::SolveResult expected = solvetest::solveAndFetch(loaded.solver);
+         ASSERT_EQ(expected.status, lpCase->expected);
+
+         SolverRig taking(setup);
+         TvnLPBase<double> earlier;
+         solvetest::buildLp(earlier, lpCase == &transport ? textbookMax : transport);
+         taking.solver.loadProblem(earlier);
+         taking.solver.solve();
+         TvnLPBase<double> source(lp);
+         taking.solver.takeProblem(source);
+         EXPECT_EQ(source.rowCount(), 0);
+         EXPECT_EQ(source.columnCount(), 0);
+         EXPECT_EQ(source.nonzeroCount(), 0);
+         const solvetest::SolveResult result = solvetest::solveAndFetch(taking.solver);
+         EXPECT_EQ(result.status, expected.status);
+         EXPECT_EQ(result.objective, expected.objective);
+         EXPECT_EQ(result.iterations, expected.iterations);
+         ASSERT_EQ(result.x.dim(), expected.x.dim());
+         for(int j = 0; j < result.x.dim(); ++j)
+            EXPECT_EQ(result.x[j], expected.x[j]);
+      }
+   }
+}
 
 TEST(SolveChecks, NoProblemReportsErrorThroughSolverStatus)
 {

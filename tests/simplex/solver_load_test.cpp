@@ -304,6 +304,60 @@ TEST_F(LoadedSolver, LoadProblemResetsCountersDetachesAndAttachesAFreshBasis)
    EXPECT_EQ(s.basisStatus, TvnBasis::REGULAR);
 }
 
+// Taking an LP over by exchange is a load in every respect but the copy: the
+// source ends up with the solver's emptied LP.
+TEST_F(LoadedSolver, TakeProblemLoadsLikeLoadProblemAndLeavesTheSourceEmpty)
+{
+   s.loadPricer(&first, false);
+   s.loadRatioTester(&tester, false);
+   s.initialize();
+   s.accumulatedSolveTime = 3.0;
+   s.timeCheckCalls = 7;
+   s.timeCheckSkip = 2;
+   s.storedStatus = TvnSolver::OPTIMAL;
+
+   TvnLPBase<double> other;
+   buildRandomLP(other, 6, 9, 3);
+   const TvnLPBase<double> expected(other);
+   s.takeProblem(other);
+   EXPECT_EQ(other.rowCount(), 0);
+   EXPECT_EQ(other.columnCount(), 0);
+   EXPECT_EQ(other.nonzeroCount(), 0);
+   EXPECT_FALSE(s.vectorsInitialized);
+   EXPECT_EQ(s.basisStatus, TvnBasis::REGULAR);
+   EXPECT_EQ(s.storedStatus, TvnSolver::UNKNOWN);
+   EXPECT_EQ(s.accumulatedSolveTime, 0.0);
+   EXPECT_EQ(s.timeCheckCalls, 0);
+   EXPECT_EQ(s.timeCheckSkip, 0);
+   EXPECT_EQ(first.attachedSolver(), nullptr);
+   EXPECT_EQ(tester.attachedSolver(), nullptr);
+   ASSERT_EQ(s.rowCount(), 6);
+   ASSERT_EQ(s.columnCount(), 9);
+   for(int i = 0; i < 6; ++i)
+   {
+      EXPECT_EQ(s.leftSide(i), expected.leftSide(i));
+      EXPECT_EQ(s.rightSide(i), expected.rightSide(i));
+   }
+   for(int j = 0; j < 9; ++j)
+   {
+      EXPECT_EQ(s.storedObjective(j), expected.storedObjective(j));
+      const SparseVector<double>& column = s.columnVector(j);
+      ASSERT_EQ(column.size(), expected.columnVector(j).size());
+      for(int k = 0; k < column.size(); ++k)
+      {
+         EXPECT_EQ(column.index(k), expected.columnVector(j).index(k));
+         EXPECT_EQ(column.value(k), expected.columnVector(j).value(k));
+      }
+   }
+   EXPECT_EQ(s.slackUnitVectors.size(), 9);
+   expectAgreesWithFreshSolver(s);
+
+   // Taking the solver's own LP part keeps the LP.
+   s.takeProblem(s);
+   EXPECT_EQ(s.rowCount(), 6);
+   EXPECT_EQ(s.columnCount(), 9);
+}
+
 TEST_F(LoadedSolver, DiscardBasisKeepsTheLPAndDetachesTheStrategies)
 {
    s.loadPricer(&first, false);

@@ -204,9 +204,10 @@ private:
    SimplifyResult improvingRayResult(const TvnLPBase<double>& lp) const;
    /// Classes of parallel items: items are the LP's rows when `rows` is true
    /// (lines: columns), else its columns (lines: rows). classOf receives each
-   /// item's class number and scale its first nonzero met in the scan.
+   /// item's class number, scale its first nonzero met in the scan and
+   /// length its number of nonzeros (the entries met).
    void refinePartition(const TvnLPBase<double>& lp, bool rows, GrowArray<int>& classOf,
-                        GrowArray<double>& scale) const;
+                        GrowArray<double>& scale, GrowArray<int>& length) const;
 };
 
 } // namespace tarven

@@ -38,8 +38,9 @@ struct ByScaledValue
 /// item has more than one nonzero, in ascending class number; each class
 /// lists its items in ascending order. The items are laid out by class with
 /// one counting pass, not a list per class: most classes hold one item.
+/// length holds each item's number of nonzeros.
 std::vector<std::vector<int>> duplicateClasses(const GrowArray<int>& classOf,
-                                               const TvnLPBase<double>& lp, bool rows)
+                                               const GrowArray<int>& length)
 {
    const int items = classOf.size();
    std::vector<int> start(static_cast<std::size_t>(items) + 1, 0);
@@ -59,9 +60,7 @@ std::vector<std::vector<int>> duplicateClasses(const GrowArray<int>& classOf,
       const int end = start[static_cast<std::size_t>(c) + 1];
       if(end - begin < 2)
          continue;
-      const int first = byClass[static_cast<std::size_t>(begin)];
-      const int length = rows ? lp.rowVector(first).size() : lp.columnVector(first).size();
-      if(length > 1)
+      if(length[byClass[static_cast<std::size_t>(begin)]] > 1)
          result.emplace_back(byClass.begin() + begin, byClass.begin() + end);
    }
    return result;
@@ -88,12 +87,13 @@ bool boundsContainZero(double lo, double up)
 /// bucketSize[c]: the buckets are laid out by class in the order in which
 /// the line first meets each class, before any is split.
 void TvnMainSM::refinePartition(const TvnLPBase<double>& lp, bool rows, GrowArray<int>& classOf,
-                                GrowArray<double>& scale) const
+                                GrowArray<double>& scale, GrowArray<int>& length) const
 {
    const int items = rows ? lp.rowCount() : lp.columnCount();
    const int lines = rows ? lp.columnCount() : lp.rowCount();
    classOf.resize(items);
    scale.resize(items);
+   length.resize(items);
    GrowArray<int> classSize(items);
    GrowArray<int> freeList(items);
    GrowArray<int> bucketStart(items);
@@ -103,6 +103,7 @@ void TvnMainSM::refinePartition(const TvnLPBase<double>& lp, bool rows, GrowArra
    {
       classOf[t] = 0;
       scale[t] = 0.0;
+      length[t] = 0;
       classSize[t] = 0;
       bucketSize[t] = 0;
    }
@@ -144,6 +145,7 @@ void TvnMainSM::refinePartition(const TvnLPBase<double>& lp, bool rows, GrowArra
          const int t = v.index(n);
          if(scale[t] == 0.0)
             scale[t] = v.value(n);
+         ++length[t];
          const int c = classOf[t];
          entries[static_cast<std::size_t>(n)] = {t, v.value(n) / scale[t]};
          entryClass[static_cast<std::size_t>(n)] = c;
@@ -219,8 +221,9 @@ SimplifyResult TvnMainSM::mergeDuplicateRows(TvnLPBase<double>& lp, bool& again)
 
    GrowArray<int> classOf;
    GrowArray<double> scale;
-   refinePartition(lp, true, classOf, scale);
-   const std::vector<std::vector<int>> classes = duplicateClasses(classOf, lp, true);
+   GrowArray<int> length;
+   refinePartition(lp, true, classOf, scale, length);
+   const std::vector<std::vector<int>> classes = duplicateClasses(classOf, length);
    if(classes.empty())
       return SIMPLIFY_OK;
 
@@ -360,8 +363,9 @@ SimplifyResult TvnMainSM::mergeDuplicateColumns(TvnLPBase<double>& lp, bool& aga
 
    GrowArray<int> classOf;
    GrowArray<double> scale;
-   refinePartition(lp, false, classOf, scale);
-   const std::vector<std::vector<int>> classes = duplicateClasses(classOf, lp, false);
+   GrowArray<int> length;
+   refinePartition(lp, false, classOf, scale, length);
+   const std::vector<std::vector<int>> classes = duplicateClasses(classOf, length);
    if(classes.empty())
       return SIMPLIFY_OK;
 

@@ -45,6 +45,39 @@ void loadForRetry(TvnSolver& solver, SLUFactor& lu, const TvnLPBase<double>& lp,
    solver.loadLinearSolver(&lu, false);
 }
 
+/// Lowers the LU's pivot tolerance for the life of the object and restores
+/// it at the end.
+class LoweredPivotTolerance
+{
+public:
+   explicit LoweredPivotTolerance(double value) : saved(epsilon_pivot)
+   {
+      setGlobalEpsilonPivot(value);
+   }
+   ~LoweredPivotTolerance()
+   {
+      setGlobalEpsilonPivot(saved);
+   }
+   LoweredPivotTolerance(const LoweredPivotTolerance&) = delete;
+   LoweredPivotTolerance& operator=(const LoweredPivotTolerance&) = delete;
+
+private:
+   double saved;
+};
+
+/// The pivot tolerance under which a basis that factorizes on a copy scaled
+/// by `scaler` factorizes on the LP itself with the same pivots: an entry
+/// a_ij of the copy is r_i a_ij c_j, so its pivots shrink on the way back by
+/// at most the largest row factor times the largest column factor (the
+/// scaler reports twice the applied factors). 0 when no factor exceeds 1:
+/// the LP's pivots are then no smaller than the copy's, and a singular
+/// basis on the LP is no matter of scale.
+double pivotToleranceForScale(const TvnScaler& scaler)
+{
+   const double growth = 0.25 * scaler.largestRowFactor() * scaler.largestColumnFactor();
+   return growth > 1.0 ? epsilon_pivot / growth : 0.0;
+}
+
 } // namespace
 
 /// One simplex run on the LP the solver holds. Limits are what is left of
@@ -215,6 +248,7 @@ bool Tarven::retryOnScaledCopy(TvnSolver::AlgorithmType algorithm, double feasto
    loadForRetry(simplexSolver, luSolver, scaled, algorithm, retry);
    simplexSolver.installSlackBasis();
    solveCountingRun(true);
+   const bool scaledOptimal = simplexSolver.solverStatus() == TvnSolver::OPTIMAL;
 
    const int rows = simplexSolver.rowCount();
    const int columns = simplexSolver.columnCount();
@@ -224,12 +258,35 @@ bool Tarven::retryOnScaledCopy(TvnSolver::AlgorithmType algorithm, double feasto
                       simplexSolver.exportVarStatuses(rowStatus.data(), columnStatus.data()) !=
                          TvnSolver::NO_PROBLEM;
    // The run goes on in the algorithm the scaled run ended in.
-   loadForRetry(simplexSolver, luSolver, original, simplexSolver.algorithmType, retry);
-   if(known)
-      simplexSolver.importVarStatuses(rowStatus.data(), columnStatus.data());
-   else
-      simplexSolver.installSlackBasis();
-   return solveCountingRun(true);
+   const TvnSolver::AlgorithmType scaledAlgorithm = simplexSolver.algorithmType;
+   auto runFromScaledBasis = [&]() {
+      loadForRetry(simplexSolver, luSolver, original, scaledAlgorithm, retry);
+      if(known)
+         simplexSolver.importVarStatuses(rowStatus.data(), columnStatus.data());
+      else
+         simplexSolver.installSlackBasis();
+      return solveCountingRun(true);
+   };
+   const bool answered = runFromScaledBasis();
+   if(answered || !known || !scaledOptimal || simplexSolver.solverStatus() != TvnSolver::SINGULAR)
+      return answered;
+
+   // The optimal basis of the scaled copy is singular on the LP: the LU's
+   // pivot tolerance is absolute, and a column of entries near 1e-12 has
+   // pivots below it on the LP while the copy, which scales them up, factors
+   // the same basis soundly. Scaling back shrinks a pivot by no more than
+   // the product of the largest factors, so the LP is solved from that basis
+   // once more with the tolerance shrunk by as much; the run's checks judge
+   // its answer on the LP as on any other.
+   const double tolerance = pivotToleranceForScale(scaler);
+   if(tolerance <= 0.0)
+      return false;
+   TVN_MSG_ERROR(messageStream << "Numerical troubles: the scaled copy's optimal basis is singular "
+                                  "on the LP only by the size of its entries; solving from it with "
+                                  "the pivot tolerance "
+                               << tolerance << ".\n";);
+   const LoweredPivotTolerance lowered(tolerance);
+   return runFromScaledBasis();
 }
 
 /// One call of the simplex with what is left of the iteration and time
@@ -267,9 +324,12 @@ bool Tarven::solveCountingRun(bool fromBasis)
       simplexSolver.solve();
       if(lastStatus == TvnSolver::ERROR)
          lastStatus = TvnSolver::UNKNOWN;
-      // A stop for cycling or stalling is no answer either: the retries
-      // address it as they do a singular basis.
-      regular = simplexSolver.solverStatus() != TvnSolver::ABORT_CYCLING;
+      // A stop for cycling or stalling is no answer either, nor a start
+      // basis found singular (the solve returns SINGULAR without an
+      // exception then): the retries address them as they do a singular
+      // basis met on the way.
+      regular = simplexSolver.solverStatus() != TvnSolver::ABORT_CYCLING &&
+                simplexSolver.solverStatus() != TvnSolver::SINGULAR;
    }
    catch(const TvnException& failure)
    {

@@ -365,16 +365,28 @@ bool unboundedClaimHolds(TvnSolver& solver)
 /// The dual Farkas vector y of an infeasibility claim proves it for the LP
 /// itself: with y scaled to a largest entry of 1 and z = A^T y, the largest
 /// value of z^T x over the bounds stays below the smallest value of y^T s
-/// over the sides (entries of y and z below 1e-9 are left out, every side or
-/// bound used must be finite), by more than the rounding error of the two
-/// sums, n * eps * (sum of |terms|) for the n terms summed. A claim made
-/// from drifted vectors fails this, and so does one whose gap is only what
+/// over the sides (entries of y below 1e-9 are left out, every side used
+/// must be finite), by more than the rounding error of the two sums,
+/// n * eps * (sum of |terms|) for the n terms summed. A claim made from
+/// drifted vectors fails this, and so does one whose gap is only what
 /// rounding leaves where y cancels nearly parallel rows with large sides.
-/// An entry of z left out whose sign asks for an infinite bound may still
-/// move its column without limit: the gap must outlast every such column
-/// moving as far as the largest side or bound the proof uses (at least 1,
-/// at most 1/feastol, where the tolerance stops telling values apart), else
-/// columns at the LP's own scale close it.
+///
+/// An entry of z below 1e-9 is below what the ratio test pivots on, yet
+/// against a large finite bound it may still close the gap (1e-12 times
+/// 1e8 is 1e-4): every such entry whose term z_j * b_j raises the largest
+/// value of z^T x is counted, with its share of the rounding error. One
+/// whose term lowers it is left out, which only weakens the proof, and so
+/// is one whose bound is 0. So is one within the rounding error of its own
+/// sum, n * eps * sum_i |y_i a_ij| for the n rows used: its sign is not
+/// fixed by the data, it is what sums that cancel in exact arithmetic leave
+/// (rows and columns beside their copies), and counted against bounds near
+/// 1e9 it would refuse every proof on such LPs.
+///
+/// An entry of z below 1e-9 whose sign asks for an infinite bound may
+/// still move its column without limit: the gap must outlast every such
+/// column moving as far as the largest side or bound the proof uses (at
+/// least 1, at most 1/feastol, where the tolerance stops telling values
+/// apart), else columns at the LP's own scale close it.
 bool farkasCertifies(const TvnSolver& solver)
 {
    const SparseVector<double>& y = solver.dualFarkasVector;
@@ -389,6 +401,7 @@ bool farkasCertifies(const TvnSolver& solver)
    double reach = 1.0; // the largest side or bound used, at least 1
    int terms = 0;
    DenseVector<double> z(solver.columnCount());
+   DenseVector<double> zSize(solver.columnCount()); // sum of |y_i a_ij| of each z_j
    for(int k = 0; k < y.size(); ++k)
    {
       const int i = y.index(k);
@@ -404,8 +417,13 @@ bool farkasCertifies(const TvnSolver& solver)
       ++terms;
       const SparseVector<double>& row = solver.rowVector(i);
       for(int e = 0; e < row.size(); ++e)
+      {
          z[row.index(e)] += v * row.value(e);
+         zSize[row.index(e)] += std::fabs(v * row.value(e));
+      }
    }
+   const double eps = std::numeric_limits<double>::epsilon();
+   const int rowsUsed = terms;
    double bound = 0.0;
    double towardInfinity = 0.0; // sum of |z_j| left out for an infinite bound
    for(int j = 0; j < solver.columnCount(); ++j)
@@ -420,7 +438,8 @@ bool farkasCertifies(const TvnSolver& solver)
          towardInfinity += std::fabs(z[j]);
          continue;
       }
-      if(std::fabs(z[j]) <= tiny)
+      if(std::fabs(z[j]) <= tiny &&
+         (z[j] * b <= 0.0 || std::fabs(z[j]) <= rowsUsed * eps * zSize[j]))
          continue;
       bound += z[j] * b;
       size += std::fabs(z[j] * b);
@@ -428,7 +447,7 @@ bool farkasCertifies(const TvnSolver& solver)
       ++terms;
    }
    const double gap = beta - bound;
-   return gap > terms * std::numeric_limits<double>::epsilon() * size
+   return gap > terms * eps * size
           && gap > towardInfinity * std::fmin(reach, 1.0 / solver.feastol());
 }
 

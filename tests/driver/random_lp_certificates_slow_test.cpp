@@ -119,9 +119,15 @@ const std::set<int> kKnownFloatingPointFailures = {};
 /// correction solve claims unboundedness, and the refinement of the
 /// unboundedness LP (all sides and finite bounds 0) stalls on the dual
 /// violation, which jumps by orders of magnitude whenever a correction
-/// changes the basis. No wrong status and no failed certificate.
+/// changes the basis. 30 ends with the error of that chain too (the
+/// unboundedness LP's refinement stalls): it ended right only while the
+/// Farkas check left out entries of z below 1e-9 and took for proofs the
+/// infeasibility claims of a correction solve whose gap, 3.2e-6, one such
+/// entry (1.8e-11 against a bound 1.8e5) closes to 1e-21; refused, they
+/// send the refinement down that chain. No wrong status and no failed
+/// certificate.
 const std::set<int> kKnownExactFailures = {
-    4, 8, 12, 16, 24, 36, 37, 42, 44, 48, 50, 52, 55, 57, 60, 61, 64, 68, 75, 80, 82, 84,
+    4, 8, 12, 16, 24, 30, 36, 37, 42, 44, 48, 50, 52, 55, 57, 60, 61, 64, 68, 75, 80, 82, 84,
     92, 93, 105, 118, 125, 128, 131, 132, 136, 138, 146, 148, 155, 157, 159, 160, 161, 164,
     172, 179, 180, 186, 187, 188, 189, 193, 196, 200, 204, 208, 214, 216, 217, 218, 220, 222, 228,
     231, 232, 233, 236, 239, 240, 260, 262, 266, 268, 278, 280, 281, 286, 292, 294, 296, 304, 312,

@@ -654,6 +654,60 @@ TEST(RunsThatLoopOnRefusedClaims, EndOptimalOnTheRetryWithDantzigsPricer)
    }
 }
 
+// min x1 with x0 + 1e-12 x1 >= 1.00001, 0 <= x0 <= 1, 0 <= x1 <= 1e8 is
+// feasible: x0 = 1 leaves 1e-5 to x1, which needs x1 = 1e7. The row as a
+// Farkas vector has a gap of 1e-5 once the 1e-12 of x1 is left out, but
+// 1e-12 times the bound 1e8 is 1e-4: the check took it for a proof, and
+// unscaled the answer was INFEASIBLE. With presolve or scaling the optimal
+// basis was found, but on the LP its one pivot, 1e-12, is below the LU's
+// absolute pivot tolerance: the answer was "basis is singular", and no
+// retry ran (a start basis found singular counted as an answer). Now the
+// retries run, and the scaled copy's optimal basis, singular on the LP only
+// by scale, is solved from with the pivot tolerance shrunk by the scale
+// factors: every setting ends optimal at 1e7, the exact solve too.
+const char* const smallCoefficientLargeBoundLp = R"(Minimize
+ obj: x1
+Subject To
+ c1: x0 + 1e-12 x1 >= 1.00001
+Bounds
+ 0 <= x0 <= 1
+ 0 <= x1 <= 1e8
+End
+)";
+
+TEST(SmallCoefficientsAgainstLargeBounds, EndOptimalUnderEverySetting)
+{
+   const std::string path = writeTempFile("small_coefficient_large_bound.lp", smallCoefficientLargeBoundLp);
+   for(const Setting& s : settings)
+   {
+      Tarven driver;
+      ASSERT_TRUE(applySetting(driver, s)) << s.name;
+      ASSERT_TRUE(driver.loadProblemFile(path.c_str())) << s.name;
+      int status = TvnSolver::UNKNOWN;
+      {
+         const MessageCapture quiet;
+         status = driver.solveProblem();
+      }
+      ASSERT_EQ(status, TvnSolver::OPTIMAL) << s.name;
+      EXPECT_NEAR(driver.objectiveValue(), 1e7, 1e7 * 1e-6) << s.name;
+      EXPECT_TRUE(satisfiesOptimality(driver)) << s.name;
+   }
+   for(const Setting& s : {settings[0], settings[2]})
+   {
+      Tarven driver;
+      ASSERT_TRUE(applySetting(driver, s)) << s.name;
+      driver.changeIntParameter(SOLVEMODE, SOLVEMODE_FORCE_REFINEMENT);
+      ASSERT_TRUE(driver.loadProblemFile(path.c_str())) << s.name;
+      int status = TvnSolver::UNKNOWN;
+      {
+         const MessageCapture quiet;
+         status = driver.solveProblem();
+      }
+      EXPECT_EQ(status, TvnSolver::OPTIMAL) << "exact, " << s.name;
+      EXPECT_NEAR(driver.objectiveValue(), 1e7, 1e7 * 1e-6) << "exact, " << s.name;
+   }
+}
+
 // The readers refuse a file with a value at the infinity where a number is
 // needed; an LP built through the changes meets the same check when it is
 // solved: ERROR with EDRIVE01 naming the row or column, no simplex run.

@@ -405,6 +405,42 @@ TEST(SoundStatusFiles, MendedBoundsSolveAgain)
    }
 }
 
+// A coefficient below the ratio test's reach against a large bound: min x1,
+// x0 + 1e-12 x1 >= 1.00001, x0 in [0, 1], x1 in [0, 1e8], feasible at
+// x1 = 1e7. The row is no Farkas proof: its gap, 1e-5, counts without the
+// 1e-12 of x1, whose bound 1e8 makes it 1e-4. The leaving algorithm
+// claimed infeasibility from it and the check took the claim. The solver
+// alone may give up on this LP (its one optimal basis has the pivot 1e-12,
+// below the LU's tolerance; the driver's retries solve it), but it never
+// calls it infeasible, and an optimum it finds is certified.
+TEST(SoundStatusSmallEntries, ATinyCoefficientAgainstALargeBoundIsNoFarkasProof)
+{
+   const LpCase lpCase = {"small_entry_large_bound", SENSE_MINIMIZE, {{0, 1, 0}, {0, 1e8, 1}},
+                          {{1.00001, {{0, 1}, {1, 1e-12}}, inf}}, TvnSolver::OPTIMAL, 1e7};
+   for(const RunSetup& s : setups())
+   {
+      TvnLPBase<double> lp;
+      solvetest::buildLp(lp, lpCase);
+      Rig rig(s);
+      rig.solver.loadProblem(lp);
+      SolveResult r;
+      try
+      {
+         r = solvetest::solveAndFetch(rig.solver);
+      }
+      catch(const TvnException&)
+      {
+         continue; // a singular basis: no answer, and no wrong one
+      }
+      EXPECT_NE(r.status, TvnSolver::INFEASIBLE) << setupName(s);
+      EXPECT_NE(r.status, TvnSolver::UNBOUNDED) << setupName(s);
+      if(r.status == TvnSolver::OPTIMAL)
+      {
+         EXPECT_TRUE(certified(rig.solver, lp, r, &lpCase.optimum, false)) << setupName(s);
+      }
+   }
+}
+
 // ---------------------------------------------------------------------------
 // Random small LPs
 // ---------------------------------------------------------------------------

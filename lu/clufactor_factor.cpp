@@ -493,6 +493,13 @@ void CLUFactor::buildRowwiseL()
       }
    }
    lRowStart[0] = 0;
+   lRowsWithEntries.clear();
+   for(int i = n - 1; i >= 0; --i)
+   {
+      const int r = lRowOrder[i];
+      if(lRowStart[r + 1] > lRowStart[r])
+         lRowsWithEntries.push_back(r);
+   }
 }
 
 /// U by columns with values, each column in increasing row order; sets

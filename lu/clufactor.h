@@ -169,6 +169,10 @@ public:
    /// row-wise copy.
    int* lVectorOfRow;
    int* lHeap;
+   /// The rows whose row of L holds entries, in the order of lRowOrder from
+   /// its end: the dense transposed L solves visit only these (the other
+   /// rows change nothing). Built with the row-wise copy.
+   std::vector<int> lRowsWithEntries;
 
    double* inversePivots;
 

@@ -94,6 +94,22 @@ void CLUFactor::computeFactors(const SparseVector<double>* const* columns, doubl
    ++factorizations;
 }
 
+namespace
+{
+/// Columns ahead of the passes of loadColumns whose vector object and then
+/// elements are fetched early: each column lives elsewhere in the caller's
+/// store, and the passes would otherwise wait for two loads per column.
+constexpr int columnPrefetchAhead = 8;
+
+inline void prefetchColumn(const SparseVector<double>* const* columns, int j, int n)
+{
+   if(j + 2 * columnPrefetchAhead < n)
+      __builtin_prefetch(columns[j + 2 * columnPrefetchAhead]);
+   if(j + columnPrefetchAhead < n)
+      __builtin_prefetch(columns[j + columnPrefetchAhead]->elementData());
+}
+} // namespace
+
 /// Copies the columns into the U stores (rows with values, columns with row
 /// indices only) and pivots every column with exactly one kept element at
 /// once. A column without stored or kept elements, a non-finite entry, or a
@@ -115,6 +131,7 @@ void CLUFactor::loadColumns(const SparseVector<double>* const* columns, double t
    std::int64_t total = 0;
    for(int j = 0; j < n; ++j)
    {
+      prefetchColumn(columns, j, n);
       const SparseVector<double>& column = *columns[j];
       const int size = column.size();
       if(size == 0)
@@ -201,6 +218,7 @@ void CLUFactor::loadColumns(const SparseVector<double>* const* columns, double t
    int stored = 0;
    for(int j = 0; j < n; ++j)
    {
+      prefetchColumn(columns, j, n);
       const SparseVector<double>& column = *columns[j];
       const int size = column.size();
       int kept = 0;
@@ -493,6 +511,13 @@ void CLUFactor::buildRowwiseL()
       }
    }
    lRowStart[0] = 0;
+   lRowsWithEntries.clear();
+   for(int i = n - 1; i >= 0; --i)
+   {
+      const int r = lRowOrder[i];
+      if(lRowStart[r + 1] > lRowStart[r])
+         lRowsWithEntries.push_back(r);
+   }
 }
 
 /// U by columns with values, each column in increasing row order; sets

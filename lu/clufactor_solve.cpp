@@ -470,33 +470,49 @@ inline int denseStagesDown(const CLUFactor& lu, int top, int bottom, double* x, 
 /// first; results with |x_c| > eps are written and listed. Once the queue
 /// holds more than 0.2 x the current stage, the rest is dense: the reachable
 /// part is then a large share of what is left. Returns the count.
+///
+/// The new places of a stage wait in the heap array (a list array with room
+/// for n places, free once the queue holds its stages) and are queued only
+/// when the queue goes on: a long column of U that tips the queue over its
+/// share would otherwise cost a stage look-up and a bit for each of its
+/// thousands of places, all cleared at once. The dense finish then starts at
+/// the stage below the current one rather than at the largest queued: every
+/// nonzero place of b below the current stage is queued or waiting, so the
+/// stages in between hold 0 and give nothing.
 int CLUFactor::heapBackSolveU(double* x, int* xList, double* b, int* heap, int size, double eps)
 {
    StageQueue queue(stageBitsFor(stageBits, dimension));
    for(int k = 0; k < size; ++k)
       queue.push(heap[k]);
-   auto push = [&](int i) { queue.push(stageOfRow[i]); };
+   int* waiting = heap;
+   int waitingCount = 0;
+   auto wait = [&](int i) { waiting[waitingCount++] = i; };
    int count = 0;
    while(queue.size() > 0)
    {
       const int s = queue.largest();
       queue.popLargest();
-      if(heapStage(*this, s, x, b, eps, push))
+      waitingCount = 0;
+      if(heapStage(*this, s, x, b, eps, wait))
       {
          xList[count++] = columnAtStage[s];
-         if(queue.size() > 0.2 * s)
+         if(queue.size() + waitingCount > 0.2 * s)
          {
-            const int top = queue.largest();
             queue.clear();
-            return denseStagesDown(*this, top, 0, x, xList, count, b, eps);
+            return denseStagesDown(*this, s - 1, 0, x, xList, count, b, eps);
          }
       }
+      for(int k = 0; k < waitingCount; ++k)
+         queue.push(stageOfRow[waiting[k]]);
    }
    return count;
 }
 
 /// heapBackSolveU without a result list; the switch to the dense finish is
-/// tested before every pop.
+/// tested before every pop. New places wait as in heapBackSolveU: when they
+/// and the queue hold more than 0.2 x the stage below the current one, the
+/// test before the next pop would switch in any case (its stage lies at or
+/// below that one), and the dense finish starts there at once.
 void CLUFactor::heapBackSolveUNoList(double* x, double* b, int* heap, int size, double eps)
 {
    if(size > 0 && size > 0.2 * heap[0])
@@ -507,7 +523,9 @@ void CLUFactor::heapBackSolveUNoList(double* x, double* b, int* heap, int size, 
    StageQueue queue(stageBitsFor(stageBits, dimension));
    for(int k = 0; k < size; ++k)
       queue.push(heap[k]);
-   auto push = [&](int i) { queue.push(stageOfRow[i]); };
+   int* waiting = heap;
+   int waitingCount = 0;
+   auto wait = [&](int i) { waiting[waitingCount++] = i; };
    while(queue.size() > 0)
    {
       const int s = queue.largest();
@@ -518,7 +536,16 @@ void CLUFactor::heapBackSolveUNoList(double* x, double* b, int* heap, int size, 
          return;
       }
       queue.popLargest();
-      heapStage(*this, s, x, b, eps, push);
+      waitingCount = 0;
+      heapStage(*this, s, x, b, eps, wait);
+      if(queue.size() + waitingCount > 0.2 * (s - 1))
+      {
+         queue.clear();
+         denseStagesDown(*this, s - 1, 0, x, nullptr, 0, b, eps);
+         return;
+      }
+      for(int k = 0; k < waitingCount; ++k)
+         queue.push(stageOfRow[waiting[k]]);
    }
 }
 

@@ -110,56 +110,81 @@ inline bool transposedUStage(const CLUFactor& lu, int s, double eps, double* x, 
    return true;
 }
 
-/// The heap switches to the dense finish once it holds more than this share
-/// of the stages still ahead. A pop costs a sift over log2(size) levels with
-/// unpredictable branches, a dense stage one load and one test of b; with a
-/// fifth of the remaining stages queued, the pops left cost more than
-/// walking every remaining stage (the right solves switch at the same share).
-constexpr double transposedDenseShare = 0.2;
+/// The queue gives way to the dense finish once it holds more than this
+/// share of the stages still ahead: a queued stage costs a look-up of its
+/// stage and a bit set and cleared, a dense one a load and a test of b, so
+/// past about half the remaining stages the walk in order is cheaper.
+constexpr double transposedDenseShare = 0.5;
+/// A right-hand side listing more than this share of all n places starts
+/// with the dense finish at stage 0.
+constexpr double transposedDenseStart = 0.2;
+/// Stages ahead of the dense walk whose row data are fetched early: the rows
+/// of U lie anywhere in the store, and a stage's row is found only through
+/// two further loads (row and start), which would otherwise stall the walk.
+constexpr int prefetchAhead = 16;
 
-/// The heap form of transposedSolveU: the listed columns' stages form a
-/// min-heap in bList, popped in increasing stage order through
-/// transposedUStage, new places pushed. Once the heap holds more than
-/// transposedDenseShare of the stages after the current one, the stages from
-/// the heap's smallest to n - 1 run in order (the dense finish); a b listing
-/// more than that share of all n places starts so at stage 0. Every place
-/// the heap holds or would receive is nonzero in b and every other place of
+/// The sparse form of transposedSolveU: the listed columns' stages are
+/// queued and visited in increasing order through transposedUStage, new
+/// places queued. Once the queue holds more than transposedDenseShare of the
+/// stages after the current one, the stages from the queue's smallest to
+/// n - 1 run in order (the dense finish); a b listing more than
+/// transposedDenseStart of all n places starts so at stage 0. Every place the
+/// queue holds or would receive is nonzero in b and every other place of
 /// those stages 0, so the result, its list order and b are exactly those of
-/// the heap. Returns the count of rows listed in xList (none when xList is
-/// null).
-int heapTransposedU(const CLUFactor& lu, double eps, double* x, int* xList, double* b,
-                    int* bList, int bCount)
+/// a heap-driven walk whatever the switch. bList is only read. Returns the
+/// count of rows listed in xList (none when xList is null).
+int heapTransposedU(CLUFactor& lu, double eps, double* x, int* xList, double* b,
+                    const int* bList, int bCount)
 {
    const int n = lu.dimension;
    int count = 0;
    int denseFrom = 0;
-   if(bCount <= transposedDenseShare * n)
+   if(bCount <= transposedDenseStart * n)
    {
-      int size = 0;
+      RisingStageQueue queue(stageBitsFor(lu.stageBits, n));
       for(int k = 0; k < bCount; ++k)
       {
          const int c = bList[k];
          if(b[c] != 0.0)
-            pushStageMin(bList, size, lu.stageOfColumn[c]);
+            queue.push(lu.stageOfColumn[c]);
       }
-      auto push = [&](int j) { pushStageMin(bList, size, lu.stageOfColumn[j]); };
+      auto push = [&](int j) { queue.push(lu.stageOfColumn[j]); };
       for(;;)
       {
-         if(size == 0)
+         if(queue.size() == 0)
             return count;
-         const int s = popStageMin(bList, size);
+         const int s = queue.smallest();
+         queue.popSmallest();
          if(!transposedUStage(lu, s, eps, x, b, push))
             continue;
          if(xList != nullptr)
             xList[count++] = lu.rowAtStage[s];
-         if(size > transposedDenseShare * (n - 1 - s))
+         if(queue.size() > transposedDenseShare * (n - 1 - s))
             break;
       }
-      denseFrom = bList[0];
+      denseFrom = queue.smallest();
+      queue.clear(n);
    }
    const auto ignore = [](int) {};
    for(int t = denseFrom; t < n; ++t)
    {
+      // Two steps of look-ahead: the row's start and length (and b at the
+      // stage's column) first, the row's entries once b shows the stage
+      // will probably give a result.
+      if(t + 2 * prefetchAhead < n)
+      {
+         const int far = lu.rowAtStage[t + 2 * prefetchAhead];
+         __builtin_prefetch(lu.uRowStart + far);
+         __builtin_prefetch(lu.uRowLength + far);
+         __builtin_prefetch(lu.inversePivots + far);
+         __builtin_prefetch(b + lu.columnAtStage[t + 2 * prefetchAhead]);
+      }
+      if(t + prefetchAhead < n && b[lu.columnAtStage[t + prefetchAhead]] != 0.0)
+      {
+         const int start = lu.uRowStart[lu.rowAtStage[t + prefetchAhead]];
+         __builtin_prefetch(lu.uRowIndices + start);
+         __builtin_prefetch(lu.uRowValues + start);
+      }
       if(b[lu.columnAtStage[t]] != 0.0 && transposedUStage(lu, t, eps, x, b, ignore) &&
          xList != nullptr)
          xList[count++] = lu.rowAtStage[t];
@@ -290,12 +315,13 @@ int CLUFactor::sparseTransposedEtaColumns(double eps, double* b, int* bList, int
 // ---------------------------------------------------------------- L part
 
 /// x := L^-T x through the row-wise copy, rows in decreasing factorization
-/// stage: with v = x_r, x_p -= v m for each (p, m) of row r.
+/// stage: with v = x_r, x_p -= v m for each (p, m) of row r. Only the rows
+/// with entries are visited: the factorization pivots most rows without an
+/// L vector, and their empty rows change nothing.
 void CLUFactor::transposedSolveL(double* x)
 {
-   for(int i = dimension - 1; i >= 0; --i)
+   for(const int r : lRowsWithEntries)
    {
-      const int r = lRowOrder[i];
       const double v = x[r];
       if(v != 0.0)
       {
@@ -307,9 +333,8 @@ void CLUFactor::transposedSolveL(double* x)
 
 void CLUFactor::transposedSolveLTwo(double* x, double* y)
 {
-   for(int i = dimension - 1; i >= 0; --i)
+   for(const int r : lRowsWithEntries)
    {
-      const int r = lRowOrder[i];
       const double v = x[r];
       const double v2 = y[r];
       if(v != 0.0 || v2 != 0.0)

@@ -19,6 +19,29 @@ namespace
 {
 constexpr int statusOk = SLinSolver::FACTOR_OK;
 constexpr int statusSingular = SLinSolver::FACTOR_SINGULAR;
+
+/// The largest place p in (begin, last] with indices[p] == wanted, or begin
+/// when there is none: the search from the end of a column list. Blocks of
+/// eight places are tested at once (the compiler turns the test into a few
+/// vector compares); a column of U may hold tens of thousands of entries.
+inline int searchFromEnd(const int* indices, int begin, int last, int wanted)
+{
+   constexpr int block = 8;
+   int p = last;
+   while(p - block >= begin)
+   {
+      const int* places = indices + p - (block - 1);
+      int hit = 0;
+      for(int k = 0; k < block; ++k)
+         hit |= places[k] == wanted;
+      if(hit != 0)
+         break;
+      p -= block;
+   }
+   while(p > begin && indices[p] != wanted)
+      --p;
+   return p;
+}
 } // namespace
 
 /// Forrest-Tomlin update. `values` (row-indexed, n entries) holds L^-1 a for
@@ -136,9 +159,7 @@ void CLUFactor::forestTomlinUpdate(int position, double* values, int count, int*
       inversePivots[r] = 1.0 / uRowValues[rowLast];
       const int columnBegin = uColumnStart[c0];
       const int columnLast = columnBegin + --uColumnLength[c0];
-      int e = columnLast;
-      while(e > columnBegin && uColumnIndices[e] != r)
-         --e;
+      const int e = searchFromEnd(uColumnIndices, columnBegin, columnLast, r);
       uColumnIndices[e] = uColumnIndices[columnLast];
       uColumnValues[e] = uColumnValues[columnLast];
       --factorNonzeros;
@@ -184,9 +205,7 @@ void CLUFactor::forestTomlinUpdate(int position, double* values, int count, int*
             pushStageMin(heap, size, stageOfColumn[j]);
          const int columnBegin = uColumnStart[j];
          const int columnLast = columnBegin + --uColumnLength[j];
-         int p = columnLast;
-         while(p > columnBegin && uColumnIndices[p] != B)
-            --p;
+         const int p = searchFromEnd(uColumnIndices, columnBegin, columnLast, B);
          uColumnIndices[p] = uColumnIndices[columnLast];
          uColumnValues[p] = uColumnValues[columnLast];
       }

@@ -146,6 +146,7 @@ void SLUFactor::releaseFactorArrays()
    freeArray(lRowStage);
    freeArray(lVectorOfRow);
    freeArray(lHeap);
+   lRowsWithEntries.clear();
    freeArray(inversePivots);
    freeArray(uRowNodes);
    freeArray(uRowValues);
@@ -216,6 +217,7 @@ void SLUFactor::resetStores()
    freeArray(lRowStage);
    freeArray(lVectorOfRow);
    freeArray(lHeap);
+   lRowsWithEntries.clear();
    freeArray(uRowValues);
    freeArray(uRowIndices);
    freeArray(uColumnIndices);
@@ -607,6 +609,7 @@ void SLUFactor::copyFactorization(const SLUFactor& source)
       copyInts(lRowStart, source.lRowStart, n + 1, n + 1);
       copyInts(lRowOrder, source.lRowOrder, n, n);
       copyInts(lRowStage, source.lRowStage, n, n);
+      lRowsWithEntries = source.lRowsWithEntries;
       if(source.lVectorOfRow != nullptr)
       {
          copyInts(lVectorOfRow, source.lVectorOfRow, n, n);

@@ -8,8 +8,9 @@ namespace tarven
 {
 
 /// Binary heaps of stages kept in an int array: the children of place i sit at
-/// 2i+1 and 2i+2. The sparse solves visit the stages reached by a right-hand
-/// side in stage order through them; a stage never enters a heap twice.
+/// 2i+1 and 2i+2, and bit-set queues that hand out the same stages in the same
+/// order. The sparse solves visit the stages reached by a right-hand side in
+/// stage order through them; a stage never enters a heap twice.
 
 /// Inserts `stage` into the max-heap heap[0 .. size-1]; size grows by one.
 inline void pushStageMax(int* heap, int& size, int stage)
@@ -155,6 +156,69 @@ private:
    std::uint64_t* words;
    int count;
    int top;
+};
+
+/// StageQueue's counterpart for the transposed solves, which reach only
+/// later stages from the current one: stages are handed out smallest first,
+/// the search for the next one moving up through the words once over the
+/// whole solve. A stage is held at most once.
+class RisingStageQueue
+{
+public:
+   /// An empty queue on `bits`, which must be all 0 (and are left so once
+   /// the queue is empty again or cleared).
+   explicit RisingStageQueue(std::uint64_t* bits) : words(bits), count(0), bottom(none) {}
+
+   int size() const { return count; }
+   /// The smallest stage queued (size() > 0).
+   int smallest() const { return bottom; }
+
+   void push(int stage)
+   {
+      words[stage >> 6] |= std::uint64_t(1) << (stage & 63);
+      ++count;
+      if(stage < bottom)
+         bottom = stage;
+   }
+
+   /// Removes the smallest stage; the next one, if any, becomes smallest().
+   void popSmallest()
+   {
+      words[bottom >> 6] &= ~(std::uint64_t(1) << (bottom & 63));
+      --count;
+      bottom = count > 0 ? lowestFrom(bottom) : none;
+   }
+
+   /// Clears every queued stage (all lie at or above smallest(), below
+   /// `dimension`).
+   void clear(int dimension)
+   {
+      if(count > 0)
+      {
+         const int lastWord = (dimension - 1) >> 6;
+         for(int w = bottom >> 6; w <= lastWord; ++w)
+            words[w] = 0;
+      }
+      count = 0;
+      bottom = none;
+   }
+
+private:
+   static constexpr int none = 0x7fffffff;
+
+   /// The smallest marked stage at or above `from` (one exists).
+   int lowestFrom(int from) const
+   {
+      int w = from >> 6;
+      std::uint64_t word = words[w] & (~std::uint64_t(0) << (from & 63));
+      while(word == 0)
+         word = words[++w];
+      return (w << 6) + __builtin_ctzll(word);
+   }
+
+   std::uint64_t* words;
+   int count;
+   int bottom;
 };
 
 /// `bits` sized for stages 0 .. dimension - 1 (kept all 0 by the users).

@@ -509,6 +509,56 @@ TEST(HyperSparse, TransposedSolveTurnsDenseAboveOneTenth)
    EXPECT_LT(residualTransposed(m, valuesOf(x2, m.n), sparse), residualBound);
 }
 
+// The dense transposed L solves visit only the rows whose row of L holds
+// entries; the result must be that of the walk over every row in the order
+// of lRowOrder from its end, bit for bit, on the factor, on a copy and on an
+// assigned one (each of which must carry the list of those rows).
+TEST(HyperSparse, DenseTransposedLMatchesTheWalkOverEveryRowBitForBit)
+{
+   const TestMatrix matrices[] = {randomSparseMatrix(600, 6, 71),
+                                  randomSparseMatrix(1000, 8, 62), blockTriangularMatrix(30, 4)};
+   for(const TestMatrix& m : matrices)
+   {
+      const int n = m.n;
+      ColumnSet columns(m);
+      SLUFactor lu;
+      ASSERT_EQ(lu.factorizeMatrix(columns.data(), n), SLinSolver::FACTOR_OK) << m.name;
+      ASSERT_GT(lu.lFactorVectors, 0) << m.name;
+      SLUFactor copied(lu);
+      SLUFactor assigned;
+      assigned = lu;
+      for(unsigned seed = 1; seed <= 4; ++seed)
+      {
+         const std::vector<double> x = randomVector(n, seed == 1 ? n : n / 3, seed);
+         const std::vector<double> y = randomVector(n, n / 2, seed + 10);
+         std::vector<double> refX(x), refY(y);
+         for(int i = n - 1; i >= 0; --i)
+         {
+            const int r = lu.lRowOrder[i];
+            for(std::vector<double>* v : {&refX, &refY})
+            {
+               const double value = (*v)[r];
+               if(value != 0.0)
+                  for(int e = lu.lRowStart[r]; e < lu.lRowStart[r + 1]; ++e)
+                     (*v)[lu.lRowIndices[e]] -= value * lu.lRowValues[e];
+            }
+         }
+         for(SLUFactor* factor : {&lu, &copied, &assigned})
+         {
+            const std::string what =
+               m.name + ", seed " + std::to_string(seed) +
+               (factor == &lu ? "" : factor == &copied ? ", copy" : ", assigned");
+            std::vector<double> oneX(x), twoX(x), twoY(y);
+            factor->transposedSolveL(oneX.data());
+            factor->transposedSolveLTwo(twoX.data(), twoY.data());
+            EXPECT_EQ(oneX, refX) << what;
+            EXPECT_EQ(twoX, refX) << what << ", two vectors";
+            EXPECT_EQ(twoY, refY) << what << ", two vectors";
+         }
+      }
+   }
+}
+
 } // namespace
 
 namespace
@@ -553,11 +603,14 @@ std::vector<int> transposedUByStages(const CLUFactor& lu, double eps, std::vecto
 
 } // namespace
 
-// The heap of the transposed U solve gives way to a walk over the remaining
-// stages once it holds a large share of them. Wide upper bands make the heap
+// The queue of the transposed U solve gives way to a walk over the remaining
+// stages once it holds a large share of them. Wide upper bands make the queue
 // outgrow that share after a few stages, dense right-hand sides at once, and
 // single entries in sparse matrices never: in every case the result, its
-// list order and the emptied b are those of the stage walk, bit for bit.
+// list order and the emptied b are those of the stage walk, bit for bit. The
+// solves follow each other on one factor (bits left in the queue would show
+// in the next one), first fresh, then after Forrest-Tomlin replacements,
+// which move stages, and the arrow's long last row of U.
 TEST(HyperSparse, TransposedUDenseFinishMatchesTheStageWalkBitForBit)
 {
    struct Case
@@ -575,15 +628,27 @@ TEST(HyperSparse, TransposedUDenseFinishMatchesTheStageWalkBitForBit)
       {randomSparseMatrix(500, 6, 33), 250, 1e-16},
       {randomSparseMatrix(500, 6, 34), 500, 1e-2},
       {blockTriangularMatrix(40, 5), 3, 1e-16},
+      {arrowMatrix(200), 2, 1e-16},
    };
    for(const Case& c : cases)
    {
-      const TestMatrix& m = c.matrix;
+      TestMatrix m = c.matrix;
       ColumnSet columns(m);
       SLUFactor lu;
       ASSERT_EQ(lu.factorizeMatrix(columns.data(), m.n), SLinSolver::FACTOR_OK) << m.name;
-      for(unsigned seed = 1; seed <= 6; ++seed)
+      std::mt19937 rng(static_cast<unsigned>(m.n + c.count));
+      for(unsigned seed = 1; seed <= 12; ++seed)
       {
+         if(seed == 7)
+         {
+            for(int k = 0; k < 6; ++k)
+            {
+               const int j = static_cast<int>(rng() % m.n);
+               m.columns[j] = dominantColumn(m.n, m.columns[j][0].first, 4, rng);
+               ASSERT_EQ(lu.replaceColumn(j, toSparse(m.columns[j])), SLinSolver::FACTOR_OK)
+                  << m.name;
+            }
+         }
          const std::string what = m.name + ", " + std::to_string(c.count) + " entries, seed " +
                                   std::to_string(seed);
          const std::vector<double> b = randomVector(m.n, c.count, seed);

@@ -230,6 +230,69 @@ TEST(ForrestTomlin, LongRunOnALargeSlackHeavyMatrix)
    EXPECT_LT(worstGap, 1e-10);
 }
 
+/// Whether every entry of U's row store stands, with the same value, in the
+/// column store and both hold the same number of entries.
+::testing::AssertionResult storesAgree(const CLUFactor& lu)
+{
+   long rowEntries = 0, columnEntries = 0;
+   for(int r = 0; r < lu.dimension; ++r)
+   {
+      for(int e = lu.uRowStart[r]; e < lu.uRowStart[r] + lu.uRowLength[r]; ++e)
+      {
+         const int j = lu.uRowIndices[e];
+         int matches = 0;
+         for(int q = lu.uColumnStart[j]; q < lu.uColumnStart[j] + lu.uColumnLength[j]; ++q)
+            if(lu.uColumnIndices[q] == r && lu.uColumnValues[q] == lu.uRowValues[e])
+               ++matches;
+         if(matches != 1)
+            return ::testing::AssertionFailure()
+                   << "entry (" << r << ", " << j << ") stands " << matches << " times in column " << j;
+         ++rowEntries;
+      }
+      columnEntries += lu.uColumnLength[r];
+   }
+   if(rowEntries != columnEntries)
+      return ::testing::AssertionFailure()
+             << rowEntries << " entries by rows, " << columnEntries << " by columns";
+   return ::testing::AssertionSuccess();
+}
+
+// The arrow's full first column becomes a column of U that holds every other
+// row, pivoted last: each exchange removes the spike row from it, found by a
+// search through hundreds of places, at every depth of the column. The two
+// stores must agree after each exchange and the solves match a fresh
+// factorization.
+TEST(ForrestTomlin, SpikeRowsLeaveALongColumnOfU)
+{
+   const int n = 300;
+   TestMatrix m = arrowMatrix(n);
+   ColumnSet columns(m);
+   SLUFactor lu;
+   ASSERT_EQ(lu.factorizeMatrix(columns.data(), n), SLinSolver::FACTOR_OK);
+   int longest = 0;
+   for(int j = 0; j < n; ++j)
+      longest = std::max(longest, lu.uColumnLength[j]);
+   ASSERT_GT(longest, n / 2);
+   std::mt19937 rng(5);
+   for(int k = 0; k < 60; ++k)
+   {
+      const int p = 1 + static_cast<int>(rng() % (n - 1));
+      const auto column = dominantColumn(n, p, 3, rng);
+      ASSERT_EQ(lu.replaceColumn(p, toSparse(column)), SLinSolver::FACTOR_OK) << "exchange " << k;
+      m.columns[p] = column;
+      ASSERT_TRUE(storesAgree(lu)) << "exchange " << k;
+   }
+   ColumnSet updatedColumns(m);
+   SLUFactor fresh;
+   ASSERT_EQ(fresh.factorizeMatrix(updatedColumns.data(), n), SLinSolver::FACTOR_OK);
+   const std::vector<double> b = randomVector(n, n, 9);
+   const Solutions updated = solveAll(lu, n, b, randomVector(n, 2, 10));
+   const Solutions reference = solveAll(fresh, n, b, randomVector(n, 2, 10));
+   EXPECT_LT(relativeGap(updated.dense, reference.dense), 1e-10);
+   EXPECT_LT(relativeGap(updated.transposedDense, reference.transposedDense), 1e-10);
+   EXPECT_LT(residual(m, updated.dense, b), 1e-10);
+}
+
 /// Identity of dimension n with column 4 = e4 + 0.5 e0: row 0 keeps one U
 /// entry, in column 4, which is pivoted last.
 TestMatrix identityWithCoupling(int n)

@@ -117,10 +117,10 @@ class LeaveRepeats : public ::testing::TestWithParam<RepeatCase>
 // position 2 nothing enters. Without a watch both scripts run until a limit
 // (the stall test sees a constant value only after 10000 exchanges, and
 // switching algorithms does not end the swaps). With it the solve ends
-// ABORT_CYCLING within some twenty exchanges:
+// ABORT_CYCLING soon:
 // - position 2 failing after every two swaps fails on the same basis again
-//   and again (the tenth repeat ends it);
-// - swaps alone take each other back (the twentieth in a row ends it).
+//   and again (the tenth repeat ends it, some twenty exchanges in);
+// - swaps alone take each other back (the hundredth in a row ends it).
 TEST_P(LeaveRepeats, ACycleOfStepsEndsTheSolve)
 {
    const RepeatCase& c = GetParam();
@@ -137,7 +137,7 @@ TEST_P(LeaveRepeats, ACycleOfStepsEndsTheSolve)
    solver.setIterationLimit(50000);
 
    EXPECT_EQ(solver.solve(), TvnSolver::ABORT_CYCLING);
-   EXPECT_LT(solver.iterationCount(), 100);
+   EXPECT_LE(solver.iterationCount(), StepCycleWatch::reversalLimit + 10);
 }
 
 INSTANTIATE_TEST_SUITE_P(

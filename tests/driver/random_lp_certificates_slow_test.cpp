@@ -115,8 +115,8 @@ const std::set<int> kKnownFloatingPointFailures = {};
 /// limit (55, 57, 125, 155, 157, 161, 179, 228, 233, 236, 240, 278, 304,
 /// 312, 317): the steps now end such a cycle ABORT_CYCLING, and the
 /// refinement then gives up in one of the two ways, on the ladder (55, 125,
-/// 157, 161, 179, 228, 233, 236, 278, 304, 317: its rungs fail on singular
-/// bases, refused claims and cycles) or by stalling (57, 155, 240, 312).
+/// 157, 161, 179, 228, 233, 236, 278, 304, 312, 317: its rungs fail on
+/// singular bases, refused claims and cycles) or by stalling (57, 155, 240).
 /// 93, 204 and 278 end right when runs of exchanges that take each other
 /// back are ended after 40 instead of 100 of them; 100 leaves a singular
 /// basis to end the shorter runs of the textbook ratio test on the shared

@@ -16,6 +16,7 @@
 #include "foundation/svset.h"
 #include "foundation/timer.h"
 #include "lp/lpbase.h"
+#include "simplex/step_cycle_watch.h"
 
 namespace tarven
 {
@@ -205,6 +206,9 @@ public:
    /// entry of its column (see step_support::pivotUnstable), so that the
    /// retry does not walk into the same singular basis again.
    bool stablePivots = false;
+   /// The steps' watch for cycles; a step that sees one ends the solve
+   /// ABORT_CYCLING.
+   StepCycleWatch cycleWatch;
 
    // ---------------------------------------------------------------------
    // Construction, copies (solver.cpp)

@@ -355,7 +355,10 @@ void TvnSolver::restoreEnterCandidate(const VectorId& id, double testValue, Vect
 //   - nothing blocks an infinite step: with two or more updates since the
 //     last factorization the basis is refactorized (true); otherwise the
 //     claim: a primal ray (COLUMN, UNBOUNDED) or a dual Farkas vector (ROW,
-//     INFEASIBLE) built from delta(Fvec), false.
+//     INFEASIBLE) built from delta(Fvec), false. When this is the
+//     StepCycleWatch::repeatLimit-th failure in a row that repeats one seen
+//     before (the same candidate on the same basis), the solve ends instead:
+//     stored status ABORT_CYCLING, which terminate() reports (true).
 // Zero tolerance: the solver's epsilon(); the degenerate-step test uses
 // entertol().
 bool TvnSolver::enter(VectorId& enterId)
@@ -537,11 +540,23 @@ bool TvnSolver::enter(VectorId& enterId)
 
    if(updateCount >= 2)
    {
+      // The same candidate failing again on a basis on which it failed
+      // before: the exchanges since went round a cycle, and a further
+      // refactorization would only repeat it.
+      if(cycleWatch.failsAgain(step_support::failedStepFingerprint(*this, -1, enterId)))
+      {
+         TVN_MSG_INFO2(messageStream << "IENTER03 abort solving due to looping: nothing leaves "
+                                     << "for " << enterId << " again on a basis seen before"
+                                     << std::endl;);
+         storedStatus = ABORT_CYCLING;
+         return true;
+      }
       TVN_MSG_INFO3(messageStream << "IENTER01 factorization triggered in "
                                   << "enter() for feasibility test" << std::endl;);
       factorizeBasis();
       return true;
    }
+   cycleWatch.clear();
 
    TVN_MSG_INFO3(messageStream << "IENTER02 unboundness/infeasiblity found in "
                                << "enter()" << std::endl;);

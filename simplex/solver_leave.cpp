@@ -364,6 +364,12 @@ void TvnSolver::restoreLeaveCandidate(int n, const VectorId& id, VectorStatus s)
 //     the position is set aside once for a retry (stored test 0), true;
 //   - nothing enters otherwise: with two or more updates since the last
 //     factorization the basis is refactorized (true); else the claim, false.
+//     When this is the StepCycleWatch::repeatLimit-th failure in a row that
+//     repeats one seen before (the same step on the same basis), the solve
+//     ends instead: stored status ABORT_CYCLING, which terminate() reports
+//     (true);
+//   - the StepCycleWatch::reversalLimit-th exchange in a row that takes back
+//     the one before at the same position also ends the solve so.
 // The claim: COLUMN the dual Farkas vector -sign(step) x delta(CoPvec) with
 // basis status INFEASIBLE; ROW the primal ray sign(step) x delta(CoPvec)
 // (indexed by columns) with basis status UNBOUNDED. Zero tolerance:
@@ -431,11 +437,23 @@ bool TvnSolver::leave(int leavePos)
       }
       if(updateCount >= 2)
       {
+         // The same step failing again on a basis on which it failed
+         // before: the exchanges since went round a cycle, and a further
+         // refactorization would only repeat it.
+         if(cycleWatch.failsAgain(step_support::failedStepFingerprint(*this, leavePos, id)))
+         {
+            TVN_MSG_INFO2(messageStream << "ILEAVE04 abort solving due to looping: nothing enters "
+                                        << "at basis position " << leavePos
+                                        << " again on a basis seen before" << std::endl;);
+            storedStatus = ABORT_CYCLING;
+            return true;
+         }
          TVN_MSG_INFO3(messageStream << "ILEAVE01 factorization triggered in "
                                      << "leave() for feasibility test" << std::endl;);
          factorizeBasis();
          return true;
       }
+      cycleWatch.clear();
       TVN_MSG_INFO3(messageStream << "ILEAVE02 unboundness/infeasiblity found "
                                   << "in leave()" << std::endl;);
       // In ROW the ray is filled here too, so that an UNBOUNDED status always
@@ -565,6 +583,17 @@ bool TvnSolver::leave(int leavePos)
    }
    else
       degenerateStepCount /= 2;
+
+   // Taking back the exchange before at this position, over and over: the
+   // two bases alternate (each often refactorized for stability) and the
+   // steps between them go nowhere.
+   if(cycleWatch.reverses(leavePos, enterId, id))
+   {
+      TVN_MSG_INFO2(messageStream << "ILEAVE05 abort solving due to looping: the exchanges at "
+                                  << "basis position " << leavePos
+                                  << " take each other back" << std::endl;);
+      storedStatus = ABORT_CYCLING;
+   }
    return true;
 }
 

@@ -2,6 +2,7 @@
 #define TARVEN_SIMPLEX_SOLVER_STEP_SUPPORT_H
 
 #include <cmath>
+#include <cstdint>
 
 #include "simplex/solver.h"
 
@@ -44,6 +45,27 @@ inline bool pivotUnstable(const SemiSparseVector<double>& delta, double pivot)
    }
    const double threshold = largest > 1000.0 ? largest * 1e-8 : 1e-5;
    return std::fabs(pivot) < threshold;
+}
+
+/// A fingerprint of a failed step: the basis (the id at every position and
+/// the status of every row and column), the step's basis position (-1 for
+/// an entering step) and its variable. Equal steps on equal bases give equal
+/// fingerprints; others collide only by chance (64-bit mixing).
+inline std::uint64_t failedStepFingerprint(const TvnSolver& solver, int position,
+                                           const VectorId& id)
+{
+   auto mix = [](std::uint64_t h, std::int64_t v) {
+      h ^= static_cast<std::uint64_t>(v) + 0x9e3779b97f4a7c15ULL + (h << 6) + (h >> 2);
+      return h;
+   };
+   std::uint64_t h = mix(mix(mix(0, position), id.info), id.index);
+   for(int p = 0; p < solver.basisIds.size(); ++p)
+      h = mix(mix(h, solver.basisIds[p].info), solver.basisIds[p].index);
+   for(int i = 0; i < solver.rowCount(); ++i)
+      h = mix(h, solver.descriptor.rowStatuses[i]);
+   for(int j = 0; j < solver.columnCount(); ++j)
+      h = mix(h, solver.descriptor.colStatuses[j]);
+   return h;
 }
 
 } // namespace step_support

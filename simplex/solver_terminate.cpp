@@ -57,6 +57,13 @@ bool TvnSolver::terminate()
       TVN_MSG_INFO1(writeProgress(*this, iterations););
    }
 
+   // A step that found the solve going round a cycle has ended it; a new
+   // solve (no exchange yet) watches afresh.
+   if(storedStatus == ABORT_CYCLING)
+      return true;
+   if(iterations == 0)
+      cycleWatch.clear();
+
    const int period = covectorCount() > 1000 ? covectorCount() : 1000;
    if(iterations > 10 && iterations % period == 0)
    {

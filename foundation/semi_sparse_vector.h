@@ -63,29 +63,67 @@ protected:
 
    /// The source scan of the products that index x on the way (x's list
    /// invalid): for i = 0 .. x.dim-1 with x_i != 0, |x_i| <= epsilon (this
-   /// vector's tolerance) sets x_i := 0; else i is listed in x and
-   /// add(i, x_i) runs. x's list is valid afterwards.
+   /// vector's tolerance) sets x_i := 0; else i is listed in x. Then
+   /// add(i, x_i) runs for the listed i in increasing order. x's list is
+   /// valid afterwards.
    template <class Add>
    void listSourceAndAdd(SemiSparseVector& x, Add add)
    {
       x.reserveList(x.dimension);
-      int* xList = x.indexList.indexArray();
+      const int count = x.listAboveFrom(epsilon);
+      const int* xList = x.indexList.indexArray();
+      for(int k = 0; k < count; ++k)
+         add(xList[k], x.values[xList[k]]);
+   }
+
+   /// The list := the entries with |x| > eps in increasing order; the other
+   /// nonzero ones (NaN included) := 0, a signed zero is left alone; the
+   /// list is valid. The list array must have room for every position.
+   /// Returns the count. For a vector that is far from empty (a row of the
+   /// inverse, a product with it): the scan has no branch per entry, which
+   /// would mispredict about as often as the entries are nonzero.
+   int listAboveFrom(R eps)
+   {
+      int* list = indexList.indexArray();
       int count = 0;
-      for(int i = 0; i < x.dimension; ++i)
+      if constexpr(std::is_same_v<R, double>)
       {
-         R& xi = x.values[i];
-         if(xi == 0)
-            continue;
-         if(isZero(xi))
+         // Every position is stored, at the front where the kept ones are
+         // counted and at the back where those to clear are counted; the
+         // fronts cannot meet before the last position, whose two slots may
+         // coincide and then both hold it.
+         const double* v = values;
+         const int n = dimension;
+         int* const back = list + indexList.capacity() - 1;
+         int cleared = 0;
+         for(int i = 0; i < n; ++i)
          {
-            xi = 0;
-            continue;
+            const double e = v[i];
+            const bool keep = std::fabs(e) > eps;
+            list[count] = i;
+            count += keep;
+            back[-cleared] = i;
+            cleared += !keep & (e != 0.0);
          }
-         xList[count++] = i;
-         add(i, xi);
+         for(int k = 0; k < cleared; ++k)
+            values[back[-k]] = 0.0;
       }
-      x.indexList.setSize(count);
-      x.indexValid = true;
+      else
+      {
+         for(int i = 0; i < dimension; ++i)
+         {
+            R& e = values[i];
+            if(e == 0)
+               continue;
+            if(vector_detail::absoluteOf(e) > eps)
+               list[count++] = i;
+            else
+               e = 0;
+         }
+      }
+      indexList.setSize(count);
+      indexValid = true;
+      return count;
    }
 
    /// List array := exactly max(n, listed count, 1) slots.
@@ -775,11 +813,12 @@ void SemiSparseVector<R>::indexSourceAndAssignProduct(const SVSetBase<R>& A, Sem
 
 /// indexSourceAndAssignProductListed(A, x): with an invalid list of x the
 /// product runs as in indexSourceAndAssignProduct (same order, same
-/// arithmetic) while the places it turns from 0 to nonzero are recorded in
-/// this vector's list array. Sorted and freed of repeats (a place that
-/// cancels to 0 and is reached again) they are the places rebuildIndex would
-/// test; every other place is 0. Past dimension / 16 recorded places the
-/// sort would cost about as much as the scan, and rebuildIndex runs.
+/// arithmetic). When x lists at most dimension / 16 places, the places the
+/// product turns from 0 to nonzero are recorded in this vector's list array
+/// on the way; sorted and freed of repeats (a place that cancels to 0 and is
+/// reached again) they are the places rebuildIndex would test, every other
+/// place being 0. Past dimension / 16 places, recorded or listed in x, the
+/// sort would cost about as much as the scan, and the scan runs.
 template <class R>
 void SemiSparseVector<R>::indexSourceAndAssignProductListed(const SVSetBase<R>& A,
                                                            SemiSparseVector& x)
@@ -791,32 +830,40 @@ void SemiSparseVector<R>::indexSourceAndAssignProductListed(const SVSetBase<R>& 
       return;
    }
 
+   x.reserveList(x.dimension);
+   const int sources = x.listAboveFrom(epsilon);
+   const int* sourceList = x.indexList.indexArray();
+   const R* xValues = x.values;
+   R* v = values;
    const int sortLimit = dimension / 16;
-   reserveList(sortLimit + 1);
+   reserveList(dimension);
    int* reached = indexList.indexArray();
-   int reachedCount = 0;
-   listSourceAndAdd(x, [&](int i, const R& xi) {
+   int reachedCount = sources > sortLimit ? sortLimit + 1 : 0;
+   for(int k = 0; k < sources; ++k)
+   {
+      const int i = sourceList[k];
+      const R& xi = xValues[i];
       const SparseVector<R>& column = A.vector(i);
       if(reachedCount > sortLimit)
       {
          for(int n = column.size() - 1; n >= 0; --n)
-            values[column.index(n)] += xi * column.value(n);
-         return;
+            v[column.index(n)] += xi * column.value(n);
+         continue;
       }
       for(int n = column.size() - 1; n >= 0; --n)
       {
          const int place = column.index(n);
-         R& e = values[place];
+         R& e = v[place];
          if(e == 0 && reachedCount <= sortLimit)
             reached[reachedCount++] = place;
          e += xi * column.value(n);
       }
-   });
+   }
 
    indexValid = false;
    if(reachedCount > sortLimit)
    {
-      rebuildIndex();
+      listAboveFrom(epsilon);
       return;
    }
    std::sort(reached, reached + reachedCount);
@@ -826,7 +873,7 @@ void SemiSparseVector<R>::indexSourceAndAssignProductListed(const SVSetBase<R>& 
       const int place = reached[k];
       if(k > 0 && place == reached[k - 1])
          continue;
-      R& e = values[place];
+      R& e = v[place];
       if(e == 0)
          continue;
       if(isZero(e))

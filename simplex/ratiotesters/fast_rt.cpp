@@ -1,6 +1,8 @@
 #include "simplex/ratiotesters/fast_rt.h"
 
 #include <cmath>
+#include <cstdint>
+#include <cstring>
 
 #include "foundation/messages.h"
 #include "simplex/solver.h"
@@ -175,6 +177,91 @@ bool TvnFastRT::isCovectorId(const VectorId& id) const
 // First pass
 // ---------------------------------------------------------------------------
 
+namespace
+{
+
+/// c ? a : b through masks: the compiler turns the plain form into a
+/// branch, which mispredicts when c is as often true as false.
+inline double choose(bool c, double a, double b)
+{
+   std::uint64_t bitsA;
+   std::uint64_t bitsB;
+   std::memcpy(&bitsA, &a, sizeof bitsA);
+   std::memcpy(&bitsB, &b, sizeof bitsB);
+   const std::uint64_t mask = 0 - static_cast<std::uint64_t>(c);
+   const std::uint64_t bits = (bitsA & mask) | (bitsB & ~mask);
+   double result;
+   std::memcpy(&result, &bits, sizeof result);
+   return result;
+}
+
+/// Both first passes in one loop, written for a positive step: an entry that
+/// moves towards its upper bound (x > e for a positive step, x < -e for a
+/// negative one) is tested as it is, one that moves towards its lower bound
+/// mirrored (bound -lo, value -v), so that both become
+///   s = bound - value, r = (s <= 0 ? cd : s + cd) / |x|.
+/// Negation and the product with +-1 are exact, so this gives the same bits
+/// as the written-out forms (for a positive step r, for a negative one -r,
+/// with the largest -r winning, strictly, where here the smallest r does).
+/// The direction, as often one way as the other, is chosen without branches,
+/// from the sign of x (e >= 0: a tested x is not 0); val and maxabs stay in
+/// registers.
+template <bool positive>
+int firstPass(double& val, double& maxabs, const TvnFastRT::PassArrays& in, int start, int incr,
+              double e, double cd)
+{
+   double best = positive ? val : -val;
+   double largest = maxabs;
+   int result = -1;
+   for(int k = start; k < in.size; k += incr)
+   {
+      const int i = in.list[k];
+      if(in.statuses != nullptr && i < in.statusCount && in.statuses[i] * in.sign > 0)
+         continue;
+      const double x = in.delta[i];
+      const double size = std::fabs(x);
+      if(!(size > e))
+         continue;
+      if(size > largest)
+         largest = size;
+      const double direction = std::copysign(1.0, positive ? x : -x);
+      const bool upwards = direction > 0.0;
+      const double bound = choose(upwards, in.upper[i], -in.lower[i]);
+      const double s = bound - direction * in.value[i];
+      const double r = choose(s <= 0.0, cd, s + cd) / size;
+      if((r < best) & (bound < infiniteBound))
+      {
+         best = r;
+         result = i;
+      }
+   }
+   val = positive ? best : -best;
+   maxabs = largest;
+   return result;
+}
+
+} // namespace
+
+TvnFastRT::PassArrays TvnFastRT::passArrays(DeltaVector<double>& update,
+                                            const DenseVectorView<double>& lower,
+                                            const DenseVectorView<double>& upper) const
+{
+   listNonzeros(update);
+   const BasicSkip skips = basicSkipFor(update);
+   const SemiSparseVector<double>& d = update.delta;
+   PassArrays in;
+   in.list = d.indexArray();
+   in.size = d.size();
+   in.delta = d.data();
+   in.value = update.data();
+   in.lower = lower.data();
+   in.upper = upper.data();
+   in.statuses = skips.statuses != nullptr ? skips.statuses->data : nullptr;
+   in.statusCount = skips.statuses != nullptr ? skips.statuses->size() : 0;
+   in.sign = skips.sign;
+   return in;
+}
+
 // Positive step: entry i with x = delta_i, value v, bounds lo / up, e the
 // zero tolerance and cd the bound relaxation:
 //   x >  e, up finite: r = cd / x when v >= up already, else (up - v + cd) / x
@@ -185,104 +272,20 @@ int TvnFastRT::maxDelta(double& val, double& maxabs, DeltaVector<double>& update
                         const DenseVectorView<double>& lower, const DenseVectorView<double>& upper,
                         int start, int incr)
 {
-   listNonzeros(update);
-   const BasicSkip skips = basicSkipFor(update);
-   const SemiSparseVector<double>& d = update.delta;
-   const DenseVectorView<double>& v = update;
-   const double e = epsilon;
-   const double cd = currentDelta;
-   int result = -1;
-   for(int k = start; k < d.size(); k += incr)
-   {
-      const int i = d.index(k);
-      if(skips(i))
-         continue;
-      const double x = d[i];
-      if(x > e)
-      {
-         if(x > maxabs)
-            maxabs = x;
-         if(upper[i] < infiniteBound)
-         {
-            const double t = upper[i] - v[i];
-            const double r = t <= 0.0 ? cd / x : (t + cd) / x;
-            if(r < val)
-            {
-               val = r;
-               result = i;
-            }
-         }
-      }
-      else if(x < -e)
-      {
-         if(-x > maxabs)
-            maxabs = -x;
-         if(lower[i] > -infiniteBound)
-         {
-            const double t = lower[i] - v[i];
-            const double r = t >= 0.0 ? -cd / x : (t - cd) / x;
-            if(r < val)
-            {
-               val = r;
-               result = i;
-            }
-         }
-      }
-   }
-   return result;
+   const PassArrays in = passArrays(update, lower, upper);
+   return firstPass<true>(val, maxabs, in, start, incr, epsilon, currentDelta);
 }
 
-// Negative step, the mirror: x > e runs towards lo, x < -e towards up; the
-// largest r above val wins (strictly).
+// Negative step, the mirror: x > e runs towards lo, x < -e towards up:
+//   x >  e, lo finite: r = -cd / x when v <= lo already, else (lo - v - cd) / x
+//   x < -e, up finite: r = cd / x when v >= up already, else (up - v + cd) / x
+// The largest r above val wins (strictly).
 int TvnFastRT::minDelta(double& val, double& maxabs, DeltaVector<double>& update,
                         const DenseVectorView<double>& lower, const DenseVectorView<double>& upper,
                         int start, int incr)
 {
-   listNonzeros(update);
-   const BasicSkip skips = basicSkipFor(update);
-   const SemiSparseVector<double>& d = update.delta;
-   const DenseVectorView<double>& v = update;
-   const double e = epsilon;
-   const double cd = currentDelta;
-   int result = -1;
-   for(int k = start; k < d.size(); k += incr)
-   {
-      const int i = d.index(k);
-      if(skips(i))
-         continue;
-      const double x = d[i];
-      if(x > e)
-      {
-         if(x > maxabs)
-            maxabs = x;
-         if(lower[i] > -infiniteBound)
-         {
-            const double t = lower[i] - v[i];
-            const double r = t >= 0.0 ? -cd / x : (t - cd) / x;
-            if(r > val)
-            {
-               val = r;
-               result = i;
-            }
-         }
-      }
-      else if(x < -e)
-      {
-         if(-x > maxabs)
-            maxabs = -x;
-         if(upper[i] < infiniteBound)
-         {
-            const double t = upper[i] - v[i];
-            const double r = t <= 0.0 ? cd / x : (t + cd) / x;
-            if(r > val)
-            {
-               val = r;
-               result = i;
-            }
-         }
-      }
-   }
-   return result;
+   const PassArrays in = passArrays(update, lower, upper);
+   return firstPass<false>(val, maxabs, in, start, incr, epsilon, currentDelta);
 }
 
 // ---------------------------------------------------------------------------

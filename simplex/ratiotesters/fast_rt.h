@@ -94,6 +94,21 @@ public:
    int minSelect(double& sel, double& stab, double& best, double& bestDelta, double max,
                  DeltaVector<double>& update, const DenseVectorView<double>& lower,
                  const DenseVectorView<double>& upper, int start = 0, int incr = 1);
+   /// The arrays a pass over one vector reads, taken out of their
+   /// containers once per pass.
+   struct PassArrays
+   {
+      const int* list;     ///< listed positions of the delta
+      int size;            ///< their number
+      const double* delta; ///< delta values
+      const double* value; ///< current values
+      const double* lower;
+      const double* upper;
+      const int* statuses; ///< null: no entry is skipped
+      int statusCount;     ///< entries at or beyond it are not skipped
+      int sign;            ///< a status s skips its entry when s x sign > 0
+   };
+
    /// Final check of pickLeaving for a positive step; true when the pick must
    /// be retried (no position chosen).
    bool maxShortLeave(double& sel, int leave, double maxabs);
@@ -129,6 +144,9 @@ private:
    /// list every entry is visited in index order, entries with |x| <= epsilon
    /// are set to 0 and the others listed.
    void listNonzeros(DeltaVector<double>& update) const;
+   /// Lists update.delta's nonzeros and gathers the arrays a pass reads.
+   PassArrays passArrays(DeltaVector<double>& update, const DenseVectorView<double>& lower,
+                         const DenseVectorView<double>& upper) const;
    /// Whether `id` names a covector of the solver's current representation.
    bool isCovectorId(const VectorId& id) const;
    /// The shared tail of maxReEnter / minReEnter.

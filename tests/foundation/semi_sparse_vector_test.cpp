@@ -777,6 +777,79 @@ TEST(SemiSparseProduct, ListingProductMatchesProductThenRebuild)
    }
 }
 
+// The products that list x on the way leave x as rebuildIndex with the
+// product's tolerance leaves it: the same list in the same order, small
+// entries and NaN cleared, signed zeros kept. The table runs from an empty x
+// to a full one, so that the scan's two ends of the list array meet at the
+// last position, and to every entry small.
+TEST(SemiSparseProduct, SourceScanListsXAsRebuildIndexDoes)
+{
+   struct Case
+   {
+      double share;      // share of entries set
+      double smallShare; // share of the set ones at or below the tolerance
+   };
+   const Case cases[] = {{0.0, 0.0}, {0.05, 0.5}, {0.5, 0.1}, {0.5, 0.0},
+                         {1.0, 0.0}, {1.0, 0.5}, {1.0, 1.0}};
+   constexpr int members = 37;
+   constexpr double tolerance = 1e-9;
+   SVSetBase<double> A = makeSet(evenColumns(members, 3, 11));
+   std::mt19937 rng(19);
+   std::uniform_real_distribution<double> unit(0.0, 1.0);
+   for(const Case& c : cases)
+   {
+      for(int round = 0; round < 10; ++round)
+      {
+         SemiSparseVector<double> x(members, 1e-16);
+         for(int j = 0; j < members; ++j)
+         {
+            if(unit(rng) >= c.share)
+               continue;
+            const double sign = unit(rng) < 0.5 ? -1.0 : 1.0;
+            x[j] = sign * (unit(rng) < c.smallShare ? tolerance * unit(rng) : 0.5 + unit(rng));
+         }
+         if(round == 1)
+         {
+            x[3] = -0.0;
+            x[5] = std::nan("");
+            x[members - 1] = -tolerance;
+         }
+         x.setIndexValid(false);
+         SemiSparseVector<double> expected(x);
+         expected.setIndexValid(false);
+         for(int j = 0; j < members; ++j)
+            expected[j] = x[j];
+         expected.setEpsilon(tolerance);
+         expected.rebuildIndex();
+
+         for(int listing = 0; listing < 2; ++listing)
+         {
+            SemiSparseVector<double> source(x);
+            source.setIndexValid(false);
+            for(int j = 0; j < members; ++j)
+               source[j] = x[j];
+            SemiSparseVector<double> product(11, tolerance);
+            if(listing == 1)
+               product.indexSourceAndAssignProductListed(A, source);
+            else
+               product.indexSourceAndAssignProduct(A, source);
+            const std::string what = "share " + std::to_string(c.share) + ", small " +
+                                     std::to_string(c.smallShare) + ", round " +
+                                     std::to_string(round) + ", listing " +
+                                     std::to_string(listing);
+            ASSERT_TRUE(source.isIndexValid()) << what;
+            EXPECT_EQ(listOf(source), listOf(expected)) << what;
+            for(int j = 0; j < members; ++j)
+            {
+               ASSERT_EQ(source[j], expected[j]) << what << ", member " << j;
+               ASSERT_EQ(std::signbit(source[j]), std::signbit(expected[j]))
+                  << what << ", member " << j;
+            }
+         }
+      }
+   }
+}
+
 // rebuildIndex lists the entries above epsilon in increasing order, sets the
 // other nonzero ones (NaN included) to 0 and leaves a signed zero alone.
 TEST(SemiSparseVector, RebuildIndexKeepsSignedZerosAndClearsNaN)

@@ -6,6 +6,11 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+#include <random>
+#include <string>
 #include <vector>
 
 #include "simplex/ratiotesters/default_rt.h"
@@ -248,6 +253,142 @@ TEST(FastTolerances, TighteningStepsBackTowardsTheStartValues)
    TvnFastRT tester;
    EXPECT_EQ(tester.minStabilityFor(999.0), tester.minStability);
    EXPECT_DOUBLE_EQ(tester.minStabilityFor(5000.0), 5.0 * tester.minStability);
+}
+
+// ---------------------------------------------------------------------------
+// Fast ratio test: first pass
+// ---------------------------------------------------------------------------
+
+/// The first pass written out for one direction (see maxDelta / minDelta):
+/// the step, the largest |delta| and the entry it returns.
+struct FirstPassResult
+{
+   double val;
+   double maxabs;
+   int entry;
+};
+
+FirstPassResult referenceFirstPass(bool positive, double val, double maxabs,
+                                   const SemiSparseVector<double>& d, const DenseVectorView<double>& v,
+                                   const DenseVectorView<double>& lower,
+                                   const DenseVectorView<double>& upper,
+                                   const std::vector<bool>& skipped, int start, int incr, double e,
+                                   double cd)
+{
+   int result = -1;
+   for(int k = start; k < d.size(); k += incr)
+   {
+      const int i = d.index(k);
+      if(skipped[i])
+         continue;
+      const double x = d[i];
+      double r;
+      if(x > e)
+      {
+         maxabs = std::max(maxabs, x);
+         const bool toUpper = positive;
+         if(toUpper ? !(upper[i] < INF) : !(lower[i] > -INF))
+            continue;
+         const double t = (toUpper ? upper[i] : lower[i]) - v[i];
+         if(toUpper)
+            r = t <= 0.0 ? cd / x : (t + cd) / x;
+         else
+            r = t >= 0.0 ? -cd / x : (t - cd) / x;
+      }
+      else if(x < -e)
+      {
+         maxabs = std::max(maxabs, -x);
+         const bool toUpper = !positive;
+         if(toUpper ? !(upper[i] < INF) : !(lower[i] > -INF))
+            continue;
+         const double t = (toUpper ? upper[i] : lower[i]) - v[i];
+         if(toUpper)
+            r = t <= 0.0 ? cd / x : (t + cd) / x;
+         else
+            r = t >= 0.0 ? -cd / x : (t - cd) / x;
+      }
+      else
+         continue;
+      if(positive ? r < val : r > val)
+      {
+         val = r;
+         result = i;
+      }
+   }
+   return {val, maxabs, result};
+}
+
+// The first passes give bit for bit what the written-out forms give, in both
+// directions, on the covectors of the leaving algorithm (basic ones skipped)
+// and with a stride: deltas of both signs around the zero tolerance, values
+// inside, on and beyond their bounds, infinite bounds, and ties.
+TEST(FastFirstPass, BothDirectionsMatchTheWrittenOutForms)
+{
+   constexpr int rows = 40;
+   constexpr int cols = 30;
+   TvnSolver s{TvnSolver::LEAVE, TvnSolver::COLUMN};
+   prepareHandSetSolver(s, rows, cols);
+   TvnFastRT tester;
+   tester.attachSolver(&s);
+   std::mt19937 rng(23);
+   std::uniform_real_distribution<double> unit(0.0, 1.0);
+   const double deltas[] = {1e-11, 1e-10, 2e-10, 1e-3, 0.5, 1.0, 3.0, 1e4};
+   for(int round = 0; round < 200; ++round)
+   {
+      for(int i = 0; i < rows; i += 3)
+         s.descriptor.rowStatuses[i] = round % 2 == 0 ? BasisDescriptor::NONBASIC_ON_LOWER
+                                                      : BasisDescriptor::BASIC_BOXED;
+      DeltaVector<double>& update = *s.CoPvec;
+      DenseVectorView<double>& lower = *s.CoLbound;
+      DenseVectorView<double>& upper = *s.CoUbound;
+      update.delta.clear();
+      for(int i = 0; i < rows; ++i)
+      {
+         if(unit(rng) < 0.3)
+            continue;
+         const double x = (unit(rng) < 0.5 ? -1.0 : 1.0) * deltas[rng() % 8];
+         // Every sixth round only infinite bounds, which never block.
+         const bool free = round % 6 == 0;
+         const double lo = free || unit(rng) < 0.2 ? -INF : -1.0 + unit(rng);
+         const double up = free || unit(rng) < 0.2 ? INF : lo + 2.0 * unit(rng) * (rng() % 2);
+         const double where = unit(rng);
+         const double value = where < 0.2   ? lo
+                              : where < 0.4 ? up
+                              : where < 0.5 ? lo - 1e-7
+                              : where < 0.6 ? up + 1e-7
+                                            : 0.5 * (lo + up);
+         update.delta.setEntry(i, x);
+         update[i] = std::fabs(value) < INF ? value : 0.0;
+         lower[i] = lo;
+         upper[i] = up;
+      }
+      std::vector<bool> skipped(rows);
+      for(int i = 0; i < rows; ++i)
+         skipped[i] = (*s.descriptor.coRepStatuses)[i] * s.representation > 0;
+      tester.currentDelta = round % 3 == 0 ? 1e-6 : 3e-5;
+      const int start = round % 4 == 3 ? 1 : 0;
+      const int incr = round % 4 == 3 ? 2 : 1;
+      for(bool positive : {true, false})
+      {
+         const double val0 = (positive ? 1.0 : -1.0) * (round % 5 == 0 ? INF : 2.0);
+         const double maxabs0 = round % 7 == 0 ? 5.0 : 0.0;
+         const FirstPassResult expected =
+            referenceFirstPass(positive, val0, maxabs0, update.delta, update, lower, upper, skipped,
+                               start, incr, tester.epsilon, tester.currentDelta);
+         double val = val0;
+         double maxabs = maxabs0;
+         tester.scanningCovectors = true;
+         const int entry = positive ? tester.maxDelta(val, maxabs, update, lower, upper, start, incr)
+                                    : tester.minDelta(val, maxabs, update, lower, upper, start, incr);
+         tester.scanningCovectors = false;
+         const std::string what =
+            "round " + std::to_string(round) + (positive ? ", positive" : ", negative");
+         EXPECT_EQ(entry, expected.entry) << what;
+         EXPECT_EQ(std::memcmp(&val, &expected.val, sizeof val), 0)
+            << what << ": " << val << " against " << expected.val;
+         EXPECT_EQ(maxabs, expected.maxabs) << what;
+      }
+   }
 }
 
 // ---------------------------------------------------------------------------

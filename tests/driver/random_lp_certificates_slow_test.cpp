@@ -108,34 +108,24 @@ bool isExact(Path path)
 const std::set<int> kKnownFloatingPointFailures = {};
 /// Exact path with the tolerances 1e-50 (LP read as doubles): no answer.
 /// An error of the floating-point solves inside the refinement or the
-/// auxiliary tests (4, 8, 12, 16, 24, 36, 37, 42, 44, 48, 50, 52, 60, 64, 68,
-/// 75, 80, 84, 92, 93, 105, 118, 128, 131, 132, 136, 138, 146, 148, 159,
-/// 160, 164, 172, 180, 186, 187, 188, 189, 193, 196, 200, 204, 208, 214, 216,
-/// 217, 218, 220, 231, 232, 239, 260, 262, 266, 268, 280, 281, 286, 292, 294,
-/// 296), or a correction solve that runs on until the safety time limit (55,
-/// 57, 61, 82, 125, 155, 157, 161, 179, 222, 228, 233, 236, 240, 278, 304,
-/// 312, 317; 82 ends right in about 25 s on an idle machine). Most errors
-/// of the optimal-by-duals LPs (the multiples of 4) share one chain: a
-/// correction solve claims unboundedness, and the refinement of the
-/// unboundedness LP (all sides and finite bounds 0) stalls on the dual
-/// violation, which jumps by orders of magnitude whenever a correction
-/// changes the basis. No wrong status and no failed certificate.
+/// auxiliary tests (4, 36, 48, 80, 92, 93, 118, 128, 172, 208, 218, 281,
+/// 312), or the safety time limit (42, 55, 57, 61, 82, 125, 138, 155, 157,
+/// 161, 217, 222, 233, 240, 278, 304, 317), mostly a correction solve that
+/// runs on. In 36, 48 and 208 (optimal-by-duals) a correction solve claims
+/// unboundedness along nearly parallel columns, as in most optimal-by-duals
+/// LPs; the exact simplex steps from the refined basis that finish the
+/// others give up at their work budget here, and the refinement of the
+/// unboundedness LP then stalls on the dual violation. No wrong status and
+/// no failed certificate.
 const std::set<int> kKnownExactFailures = {
-    4, 8, 12, 16, 24, 36, 37, 42, 44, 48, 50, 52, 55, 57, 60, 61, 64, 68, 75, 80, 82, 84,
-    92, 93, 105, 118, 125, 128, 131, 132, 136, 138, 146, 148, 155, 157, 159, 160, 161, 164,
-    172, 179, 180, 186, 187, 188, 189, 193, 196, 200, 204, 208, 214, 216, 217, 218, 220, 222, 228,
-    231, 232, 233, 236, 239, 240, 260, 262, 266, 268, 278, 280, 281, 286, 292, 294, 296, 304, 312,
-    317};
+    4, 36, 42, 48, 55, 57, 61, 80, 82, 92, 93, 118, 125, 128, 138, 155, 157, 161, 172, 208,
+    217, 218, 222, 233, 240, 278, 281, 304, 312, 317};
 
-/// Exact path with the default tolerances: no answer: unknown (9: the
-/// re-test of the returning infeasibility claim spends its iteration budget
-/// in a correction solve that loops), error (37, 165, 189, 193,
-/// 218, 281; 146: the feasibility LP of the unbounded claim, refined again
-/// with the smaller tolerances after its point missed the tolerance, stalls
-/// at a dual violation of 1e-16), the safety time limit (57, 61, 157, 161,
-/// 222, 317).
+/// Exact path with the default tolerances: no answer: error (165, 218), the
+/// safety time limit (9: the re-test of the returning infeasibility claim
+/// runs a correction solve that loops; 37, 57, 61, 157, 161, 189, 222, 317).
 const std::set<int> kKnownExactDefaultToleranceFailures = {
-    9, 37, 57, 61, 146, 157, 161, 165, 189, 193, 218, 222, 281, 317};
+    9, 37, 57, 61, 157, 161, 165, 189, 218, 222, 317};
 
 bool isKnownFailure(int index, Path path)
 {

@@ -561,6 +561,15 @@ public:
    bool exactFarkasFromBasis(SolutionRecord<Rational>& solution,
                              const GrowArray<VarStatus>& rowStatus,
                              const GrowArray<VarStatus>& colStatus);
+   /// Exact primal simplex steps from the stored basis (see
+   /// exact/tarven_exact_basissimplex.cpp): OPTIMAL with the exact optimum
+   /// in the record and its basis stored, UNBOUNDED with an exactly feasible
+   /// point and an exact ray in the record, UNKNOWN without change.
+   int exactSimplexFromBasis(SolutionRecord<Rational>& solution, int stepLimit);
+   /// The record's primal values are exactly feasible and its unbounded ray
+   /// an exact ray of the LP in equality form (A r = 0, in the recession
+   /// cone of the bounds, c.r < 0).
+   bool exactUnboundedProofHolds(const SolutionRecord<Rational>& solution) const;
    /// Sets to 0 the Farkas ray entries whose sign needs an infinite side.
    void dropFarkasEntriesOnInfiniteSides(SolutionRecord<Rational>& solution);
    // Floating-point solves inside the refinement (exact/tarven_exact_fpsolve.cpp).
@@ -596,6 +605,12 @@ public:
    /// represented in double precision (a violation below the range of the
    /// scale factors); the exact solve then ends as at a reached limit.
    bool refinementPrecisionExhausted = false;
+   /// Set by the refinement loop when exact simplex steps ended it with an
+   /// exactly feasible point and an exact unbounded ray in its record.
+   bool exactUnboundedProof = false;
+   /// Set while the refinement loop solves an auxiliary LP of the
+   /// unboundedness or feasibility test.
+   bool refiningAuxiliaryLP = false;
    /// In the stored basis, a row with a slack column whose own logical is
    /// basic while the slack is not trades places with its slack.
    void preferSlacksInBasis();
@@ -688,6 +703,7 @@ private:
    void solveCorrectionLP(Refinement& r);
    void applyCorrection(Refinement& r);
    void recordRefinementOutcome(Refinement& r, bool rayFromBasis);
+   bool finishRefinementExactly(Refinement& r);
 
    // Conversion of the other record on demand: ensureRealSolution with the
    // result queries (tarven_results.cpp), ensureRationalSolution with the

@@ -73,8 +73,10 @@ bool Tarven::refineAuxiliaryLP(SolutionRecord<Rational>& solution, int& refineme
 {
    const int refinementsBefore = solveStatistics->refinementCount;
    bool primalFeasible, dualFeasible, infeasible, unbounded, stopped, refineError;
+   refiningAuxiliaryLP = true;
    refineSolution(solution, false, false, 0, primalFeasible, dualFeasible, infeasible, unbounded,
                   stopped, refineError);
+   refiningAuxiliaryLP = false;
    refinements += solveStatistics->refinementCount - refinementsBefore;
    return !(refineError || unbounded || infeasible || !(primalFeasible && dualFeasible));
 }

@@ -205,6 +205,8 @@ struct Tarven::Refinement
    Rational previousDualScale = Rational(1);
    double bestViolationSum = 0.0;
    int stallCount = 0;
+   /// Whether exact simplex steps were tried in this loop (once at most).
+   bool exactTried = false;
 };
 
 /// Iterative refinement of an optimal solution of the rational LP in
@@ -264,12 +266,19 @@ void Tarven::refineSolution(SolutionRecord<Rational>& solution, bool acceptUnbou
          --r.remainingRounds;
          measureRefinementViolations(r);
          if(refinementStops(r))
+         {
+            // Stalling (the only error of the stop tests).
+            if(r.error && finishRefinementExactly(r))
+               continue;
             break;
+         }
          ++solveStatistics->refinementCount;
          chooseRefinementScales(r);
          solveCorrectionLP(r);
          if(r.result != TvnSolver::OPTIMAL)
          {
+            if(finishRefinementExactly(r))
+               continue;
             recordRefinementOutcome(r, true);
             break;
          }
@@ -565,6 +574,68 @@ void Tarven::solveCorrectionLP(Refinement& r)
       // The stored statuses still hold the basis of the last good solve.
       basisKnown = true;
    }
+}
+
+/// When the floating-point corrections cannot go on (a correction LP
+/// claimed unbounded or failed with every remedy, or the loop stalled),
+/// exact simplex steps from the last stored basis may still reach the
+/// exact optimum: the LPs whose corrections see near-rays of nearly
+/// parallel columns have their optimum on a basis that is singular in
+/// double precision. True when they did: the record then holds the exact
+/// optimum and the loop goes on (its next measure finds no violation). An
+/// exact ray with an exactly feasible point ends the loop as unbounded,
+/// with exactUnboundedProof set (an exact proof stands even where an
+/// earlier test, within its tolerances, rejected unboundedness; the
+/// auxiliary LPs of the tests are bounded and never end so). Tried once per
+/// loop; false when it was tried, after a limit, for an accepted claim
+/// that its exact test decides first (see below), and when the steps prove
+/// nothing.
+bool Tarven::finishRefinementExactly(Refinement& r)
+{
+   // Exact factorizations of larger bases take far longer than the
+   // refinement itself.
+   constexpr int largestExactRows = 1000;
+   if(r.exactTried || r.stopped || !basisKnown || r.rows > largestExactRows || limitReached())
+      return false;
+   // An accepted claim of infeasibility goes to its exact test. So does an
+   // accepted claim of unboundedness while the tolerances lie within reach
+   // of double precision: the test then decides it quickly. Below them its
+   // own refinement stalls on the same near-rays, and the steps come first.
+   const int result = r.result;
+   const bool stalled = r.error;
+   const bool tight = r.feastol < 1e-9 || r.opttol < 1e-9;
+   if(!stalled && (result == TvnSolver::ABORT_TIME || result == TvnSolver::ABORT_ITER ||
+                   (result == TvnSolver::INFEASIBLE && r.acceptInfeasible) ||
+                   (result == TvnSolver::UNBOUNDED && r.acceptUnbounded && !tight)))
+      return false;
+   r.exactTried = true;
+   solveStatistics->rationalClock->startTiming();
+   TVN_MSG_INFO1(messageStream << "Trying exact simplex steps from the refined basis.\n";);
+   SolutionRecord<Rational> candidate(r.solution);
+   const int steps = 2 * r.rows + 50;
+   const int exact = exactSimplexFromBasis(candidate, steps);
+   solveStatistics->rationalClock->stopTiming();
+   if(exact == TvnSolver::OPTIMAL)
+   {
+      r.solution = candidate;
+      r.error = false;
+      r.result = TvnSolver::OPTIMAL;
+      solveStatistics->rationalClock->startTiming();
+      return true;
+   }
+   if(exact == TvnSolver::UNBOUNDED && !refiningAuxiliaryLP && exactUnboundedProofHolds(candidate))
+   {
+      r.solution = candidate;
+      r.error = false;
+      r.result = TvnSolver::UNBOUNDED;
+      exactUnboundedProof = true;
+      if(stalled)
+      {
+         r.unbounded = true;
+         TVN_MSG_INFO1(messageStream << "Floating-point unbounded.\n";);
+      }
+   }
+   return false;
 }
 
 /// After an optimal correction solve: x += dx / primalScale with the

@@ -171,9 +171,11 @@ void Tarven::solveWithRefinement()
    bool unboundednessRejected = false;
    bool feasibilityProved = false;
    bool infeasibilityRetested = false;
+   refiningAuxiliaryLP = false;
    for(;;)
    {
       bool primalFeasible, dualFeasible, infeasible, unbounded, stopped, error;
+      exactUnboundedProof = false;
       refineSolution(rationalSolution, !unboundednessRejected, !feasibilityProved, 0, primalFeasible,
                      dualFeasible, infeasible, unbounded, stopped, error);
       if(error)
@@ -184,6 +186,14 @@ void Tarven::solveWithRefinement()
       if(stopped)
       {
          status = TvnSolver::ABORT_TIME;
+         break;
+      }
+      if(unbounded && exactUnboundedProof && exactUnboundedProofHolds(rationalSolution))
+      {
+         // Exact simplex steps in the refinement found the point and the
+         // ray; both are proofs as they stand.
+         TVN_MSG_INFO1(messageStream << "Primal feasible and unbounded.\n";);
+         status = TvnSolver::UNBOUNDED;
          break;
       }
       if(unbounded && !unboundednessRejected)

@@ -107,45 +107,26 @@ bool isExact(Path path)
 /// Floating-point path: none.
 const std::set<int> kKnownFloatingPointFailures = {};
 /// Exact path with the tolerances 1e-50 (LP read as doubles): no answer.
-/// An error (all but 196): the floating-point solves inside the refinement
+/// All end with an error: the floating-point solves inside the refinement
 /// or the auxiliary tests fail on every rung of the retry ladder ("Giving
-/// up."), or the refinement stalls ("Giving up after 15 refinements without
-/// significantly increased precision."). Among them are the LPs whose
-/// correction solves went round a cycle of steps until the safety time
-/// limit (55, 57, 125, 155, 157, 161, 179, 228, 233, 236, 240, 278, 304,
-/// 312, 317): the steps now end such a cycle ABORT_CYCLING, and the
-/// refinement then gives up in one of the two ways, on the ladder (55, 125,
-/// 157, 161, 179, 228, 233, 236, 278, 304, 312, 317: its rungs fail on
-/// singular bases, refused claims and cycles) or by stalling (57, 155, 240).
-/// 93, 204 and 278 end right when runs of exchanges that take each other
-/// back are ended after 40 instead of 100 of them; 100 leaves a singular
-/// basis to end the shorter runs of the textbook ratio test on the shared
-/// infeasible LPs, as the retry test of the driver expects.
-/// 196 takes the whole safety time limit: its test of the infeasibility
-/// claim gives up as the time runs out. Most errors of the optimal-by-duals
-/// LPs (the multiples of 4) share one chain: a correction solve claims
-/// unboundedness, and the refinement of the unboundedness LP (all sides and
-/// finite bounds 0) stalls on the dual violation, which jumps by orders of
-/// magnitude whenever a correction changes the basis. 30 ends with the
-/// error of that chain too: it ended right only while the Farkas check left
-/// out entries of z below 1e-9 and took for proofs the infeasibility claims
-/// of a correction solve whose gap, 3.2e-6, one such entry (1.8e-11 against
-/// a bound 1.8e5) closes to 1e-21; refused, they send the refinement down
-/// that chain. No wrong status and no failed certificate.
+/// up."; their rungs end on singular bases, refused claims and cycles of
+/// steps), or the refinement stalls ("Giving up after 15 refinements without
+/// significantly increased precision."). In the optimal-by-duals LPs (4, 36,
+/// 48, 80, 128, 196, 208) a correction solve claims unboundedness along
+/// nearly parallel columns; the exact simplex steps from the refined basis,
+/// which finish the other such LPs, give up at their work budget, and the
+/// refinement of the unboundedness LP then stalls on the dual violation.
+/// 93 ends right when runs of exchanges that take each other back are ended
+/// after 40 instead of 100 of them; 100 leaves a singular basis to end the
+/// shorter runs of the textbook ratio test on the shared infeasible LPs, as
+/// the retry test of the driver expects. No wrong status and no failed
+/// certificate.
 const std::set<int> kKnownExactFailures = {
-    4, 8, 12, 16, 24, 30, 36, 37, 42, 44, 48, 50, 52, 55, 57, 60, 64, 68, 75, 80, 84, 92, 93,
-    105, 118, 125, 128, 131, 132, 136, 138, 146, 148, 155, 157, 159, 160, 161, 164, 172, 179,
-    180, 186, 187, 188, 189, 193, 196, 200, 204, 208, 214, 216, 217, 218, 220, 228, 231, 232,
-    233, 236, 239, 240, 260, 262, 266, 268, 278, 280, 281, 286, 292, 294, 296, 304, 312, 317};
+    4, 36, 48, 55, 80, 93, 118, 125, 128, 138, 172, 196, 208, 217, 218, 233, 278, 281};
 
-/// Exact path with the default tolerances: no answer: error (37, 165, 189,
-/// 193, 218, 281; 157, 161 and 317, whose correction solves went round a
-/// cycle of steps until the safety time limit, fail as on the exact path;
-/// 146: the feasibility LP of the unbounded claim, refined again with the
-/// smaller tolerances after its point missed the tolerance, stalls at a dual
-/// violation of 1e-16).
-const std::set<int> kKnownExactDefaultToleranceFailures = {
-    37, 146, 157, 161, 165, 189, 193, 218, 281, 317};
+/// Exact path with the default tolerances: no answer: an error (165, 218),
+/// as on the exact path.
+const std::set<int> kKnownExactDefaultToleranceFailures = {165, 218};
 
 bool isKnownFailure(int index, Path path)
 {

@@ -1,0 +1,644 @@
+// Primal simplex steps in rational arithmetic from the basis of the
+// refinement, for the LPs that floating-point corrections cannot finish:
+// nearly parallel columns (a column and a multiple of it, both rounded to
+// doubles) give directions along which A d vanishes to the rounding error
+// and the objective falls by about as little. The correction LPs see an
+// unbounded ray there, and the exact optimum lies on a basis holding both
+// columns, singular in double precision. Exact pivots cross it.
+
+#include <algorithm>
+#include <cmath>
+#include <limits>
+#include <map>
+#include <set>
+#include <utility>
+#include <vector>
+
+#include "driver/tarven.h"
+
+#include "foundation/messages.h"
+
+namespace tarven
+{
+
+namespace
+{
+
+using Entries = std::vector<std::pair<int, Rational>>;
+
+/// The most entry updates one factorization may make: the elimination fills
+/// in, and on a large basis it would run far longer than any refinement.
+constexpr long FACTOR_BUDGET = 4000000;
+
+/// The most work the steps may take, in word operations of the exact
+/// solves (the words of the factors times those of the dual values, summed
+/// over the steps; about ten seconds today): past it the steps give up, so
+/// that a hopeless search leaves the exact solve the time for its other
+/// remedies.
+constexpr long EFFORT_BUDGET = 400000000;
+
+/// The machine words of the numerator and the denominator.
+long limbsOf(const Rational& value)
+{
+   return static_cast<long>(mpz_size(mpq_numref(value.mpq())) + mpz_size(mpq_denref(value.mpq())));
+}
+
+/// a -= f * b, without temporaries.
+void subtractProduct(Rational& a, const Rational& f, const Rational& b, mpq_t scratch)
+{
+   mpq_mul(scratch, f.mpq(), b.mpq());
+   mpq_sub(a.mpq(), a.mpq(), scratch);
+}
+
+/// Exact LU factorization of a square basis matrix B (rows 0..m-1, basis
+/// positions 0..m-1) by Gaussian elimination with a sparsity choice of the
+/// pivots (fewest entries in the column, then in the row); exact arithmetic
+/// needs no stability test. Solves B x = b and B^T y = c.
+class ExactBasisFactor
+{
+public:
+   ExactBasisFactor()
+   {
+      mpq_init(scratch);
+   }
+   ~ExactBasisFactor()
+   {
+      mpq_clear(scratch);
+   }
+   ExactBasisFactor(const ExactBasisFactor&) = delete;
+   ExactBasisFactor& operator=(const ExactBasisFactor&) = delete;
+
+   /// columns[k]: the entries (row, value) of the basis column at position
+   /// k. False when B is singular, the budget runs out or `stop` answers
+   /// true (asked every few pivots: with long numbers one factorization can
+   /// outlast a time limit).
+   template <class Stop>
+   bool factorize(int m, const std::vector<Entries>& columns, Stop&& stop)
+   {
+      steps.clear();
+      std::vector<std::map<int, Rational>> rows(m);
+      std::vector<std::set<int>> rowsOfPosition(m);
+      for(int k = 0; k < m; ++k)
+      {
+         for(const auto& entry : columns[k])
+         {
+            rows[entry.first][k] = entry.second;
+            rowsOfPosition[k].insert(entry.first);
+         }
+      }
+      std::vector<bool> done(m, false);
+      long budget = FACTOR_BUDGET;
+      for(int s = 0; s < m; ++s)
+      {
+         if(s % 16 == 15 && stop())
+            return false;
+         int position = -1;
+         for(int k = 0; k < m; ++k)
+         {
+            if(done[k])
+               continue;
+            if(rowsOfPosition[k].empty())
+               return false;
+            if(position < 0 || rowsOfPosition[k].size() < rowsOfPosition[position].size())
+               position = k;
+         }
+         int pivotRow = -1;
+         for(const int i : rowsOfPosition[position])
+         {
+            if(pivotRow < 0 || rows[i].size() < rows[pivotRow].size())
+               pivotRow = i;
+         }
+         Step step;
+         step.row = pivotRow;
+         step.position = position;
+         step.pivot = rows[pivotRow][position];
+         for(const auto& entry : rows[pivotRow])
+         {
+            rowsOfPosition[entry.first].erase(pivotRow);
+            if(entry.first != position)
+               step.upper.emplace_back(entry.first, entry.second);
+         }
+         const std::vector<int> others(rowsOfPosition[position].begin(), rowsOfPosition[position].end());
+         for(const int i : others)
+         {
+            Rational factor = rows[i][position] / step.pivot;
+            rows[i].erase(position);
+            budget -= static_cast<long>(step.upper.size()) + 1;
+            if(budget < 0)
+               return false;
+            for(const auto& entry : step.upper)
+            {
+               auto found = rows[i].find(entry.first);
+               if(found == rows[i].end())
+               {
+                  Rational value(0);
+                  subtractProduct(value, factor, entry.second, scratch);
+                  rows[i].emplace(entry.first, std::move(value));
+                  rowsOfPosition[entry.first].insert(i);
+               }
+               else
+               {
+                  subtractProduct(found->second, factor, entry.second, scratch);
+                  if(found->second == 0)
+                  {
+                     rows[i].erase(found);
+                     rowsOfPosition[entry.first].erase(i);
+                  }
+               }
+            }
+            step.lower.emplace_back(i, std::move(factor));
+         }
+         rowsOfPosition[position].clear();
+         rows[pivotRow].clear();
+         done[position] = true;
+         steps.push_back(std::move(step));
+      }
+      limbCount = 0;
+      for(const Step& step : steps)
+      {
+         limbCount += limbsOf(step.pivot);
+         for(const auto& entry : step.upper)
+            limbCount += limbsOf(entry.second);
+         for(const auto& entry : step.lower)
+            limbCount += limbsOf(entry.second);
+      }
+      return true;
+   }
+
+   /// B x = b; b by rows in, x by basis positions out.
+   void solve(std::vector<Rational>& values) const
+   {
+      for(const Step& step : steps)
+      {
+         const Rational& pivotValue = values[step.row];
+         if(pivotValue == 0)
+            continue;
+         for(const auto& entry : step.lower)
+            subtractProduct(values[entry.first], entry.second, pivotValue, scratch);
+      }
+      std::vector<Rational> x(values.size(), Rational(0));
+      for(auto s = steps.rbegin(); s != steps.rend(); ++s)
+      {
+         Rational value = values[s->row];
+         for(const auto& entry : s->upper)
+         {
+            if(x[entry.first] != 0)
+               subtractProduct(value, entry.second, x[entry.first], scratch);
+         }
+         if(value != 0)
+            value /= s->pivot;
+         x[s->position] = std::move(value);
+      }
+      values.swap(x);
+   }
+
+   /// B^T y = c; c by basis positions in, y by rows out.
+   void solveTranspose(std::vector<Rational>& values) const
+   {
+      std::vector<Rational> w(values.size(), Rational(0));
+      for(const Step& step : steps)
+      {
+         Rational value = values[step.position];
+         if(value == 0)
+            continue;
+         value /= step.pivot;
+         for(const auto& entry : step.upper)
+            subtractProduct(values[entry.first], entry.second, value, scratch);
+         w[step.row] = std::move(value);
+      }
+      for(auto s = steps.rbegin(); s != steps.rend(); ++s)
+      {
+         for(const auto& entry : s->lower)
+         {
+            if(w[entry.first] != 0)
+               subtractProduct(w[s->row], entry.second, w[entry.first], scratch);
+         }
+      }
+      values.swap(w);
+   }
+
+   /// The machine words of all numbers in the factors: a solve takes about
+   /// this many word operations times the words of the vector's entries.
+   long limbs() const
+   {
+      return limbCount;
+   }
+
+private:
+   /// One elimination: row `row` is the pivot row, its entry at `position`
+   /// the pivot, `upper` its other entries (by position), `lower` the
+   /// factors (row, factor) by which it was taken from the other rows.
+   struct Step
+   {
+      int row = 0;
+      int position = 0;
+      Rational pivot;
+      Entries upper;
+      Entries lower;
+   };
+   std::vector<Step> steps;
+   long limbCount = 0;
+   mutable mpq_t scratch;
+};
+
+} // namespace
+
+/// Primal simplex in exact arithmetic on A x - r = 0, l <= x <= u,
+/// b <= r <= b (column n + i is -e_i, the activity of row i), min c.x,
+/// started from the stored basis. While some basic value lies outside its
+/// bounds, the costs are those of the sum of infeasibilities (phase 1), the
+/// ratio test stopping at the first breakpoint; then c. Dantzig pricing,
+/// Bland's rule after a run of degenerate steps. Every step refactorizes
+/// the basis exactly.
+///
+/// OPTIMAL: the record holds the exact optimum (primal, dual, s = A x,
+/// d = c - A^T y) and the stored statuses its basis. UNBOUNDED: the record
+/// holds an exactly feasible point and an exact ray (A r = 0, in the
+/// recession cone, c.r < 0). Anything else (a singular or too large
+/// basis, an infeasible LP, the step limit, a limit of the exact solve)
+/// answers UNKNOWN and changes nothing.
+int Tarven::exactSimplexFromBasis(SolutionRecord<Rational>& solution, int stepLimit)
+{
+   const TvnLPBase<Rational>& rlp = *rationalProblem;
+   const int m = rlp.rowCount();
+   const int n = rlp.columnCount();
+   if(m == 0 || storedRowStatus.size() != m || storedColStatus.size() != n)
+      return TvnSolver::UNKNOWN;
+   const double infty = realParameterValue(INFTY);
+   const Rational zero(0);
+   auto lowerOf = [&](int j) -> const Rational& {
+      return j < n ? rlp.lowerBoundVector()[j] : rlp.leftSideVector()[j - n];
+   };
+   auto upperOf = [&](int j) -> const Rational& {
+      return j < n ? rlp.upperBoundVector()[j] : rlp.rightSideVector()[j - n];
+   };
+   auto finiteLower = [&](int j) { return static_cast<double>(lowerOf(j)) > -infty; };
+   auto finiteUpper = [&](int j) { return static_cast<double>(upperOf(j)) < infty; };
+   auto isFixed = [&](int j) {
+      return finiteLower(j) && finiteUpper(j) && lowerOf(j) == upperOf(j);
+   };
+   auto cost = [&](int j) -> Rational {
+      return j < n ? Rational(-rlp.storedObjectiveVector()[j]) : zero;
+   };
+   auto columnOf = [&](int j) {
+      Entries entries;
+      if(j >= n)
+      {
+         entries.emplace_back(j - n, Rational(-1));
+         return entries;
+      }
+      const SparseVector<Rational>& column = rlp.columnVector(j);
+      for(int k = 0; k < column.size(); ++k)
+      {
+         if(column.value(k) != 0)
+            entries.emplace_back(column.index(k), column.value(k));
+      }
+      return entries;
+   };
+   auto dotColumn = [&](const std::vector<Rational>& y, int j) {
+      if(j >= n)
+         return Rational(-y[j - n]);
+      Rational sum(0);
+      const SparseVector<Rational>& column = rlp.columnVector(j);
+      for(int k = 0; k < column.size(); ++k)
+      {
+         if(y[column.index(k)] != 0)
+            sum += y[column.index(k)] * column.value(k);
+      }
+      return sum;
+   };
+
+   std::vector<VarStatus> status(n + m);
+   std::vector<int> basis;
+   for(int j = 0; j < n + m; ++j)
+   {
+      status[j] = j < n ? storedColStatus[j] : storedRowStatus[j - n];
+      if(status[j] == BASIC)
+         basis.push_back(j);
+      else if(isFixed(j))
+         status[j] = FIXED;
+      else if((status[j] == ON_LOWER || status[j] == FIXED) && !finiteLower(j))
+         return TvnSolver::UNKNOWN;
+      else if(status[j] == ON_UPPER && !finiteUpper(j))
+         return TvnSolver::UNKNOWN;
+      else if(status[j] == FIXED)
+         status[j] = ON_LOWER;
+      else if(status[j] == UNDEFINED)
+         return TvnSolver::UNKNOWN;
+      else if(status[j] == ZERO && finiteLower(j))
+         status[j] = ON_LOWER; // a nonbasic value of 0 only where no bound is finite
+      else if(status[j] == ZERO && finiteUpper(j))
+         status[j] = ON_UPPER;
+   }
+   if(static_cast<int>(basis.size()) != m)
+      return TvnSolver::UNKNOWN;
+   auto nonbasicValue = [&](int j) -> const Rational& {
+      switch(status[j])
+      {
+      case ON_LOWER:
+      case FIXED:
+         return lowerOf(j);
+      case ON_UPPER:
+         return upperOf(j);
+      default:
+         return zero;
+      }
+   };
+
+   struct Candidate
+   {
+      int position = 0;
+      VarStatus status = ON_LOWER;
+      Rational distance;
+      double approximate = 0.0;
+   };
+   const double infinity = std::numeric_limits<double>::infinity();
+   std::vector<Candidate> candidates;
+   ExactBasisFactor factor;
+   std::vector<Entries> columns;
+   std::vector<Rational> basic, y, alpha;
+   int degenerateRun = 0;
+   long effort = 0;
+   for(int step = 0; step <= stepLimit; ++step)
+   {
+      if(limitReached())
+         return TvnSolver::UNKNOWN;
+      columns.clear();
+      for(const int j : basis)
+         columns.push_back(columnOf(j));
+      if(!factor.factorize(m, columns, [this]() { return limitReached(); }))
+         return TvnSolver::UNKNOWN;
+
+      // x_B = B^-1 (-N x_N) at the start; each step then updates it.
+      if(step == 0)
+      {
+         basic.assign(m, Rational(0));
+         for(int j = 0; j < n + m; ++j)
+         {
+            if(status[j] == BASIC || nonbasicValue(j) == 0)
+               continue;
+            const Rational& value = nonbasicValue(j);
+            for(const auto& entry : columnOf(j))
+               basic[entry.first] -= entry.second * value;
+         }
+         factor.solve(basic);
+      }
+
+      // Phase 1 costs of the infeasible basic values, else the objective.
+      std::vector<int> infeasibility(m, 0);
+      bool phaseOne = false;
+      for(int k = 0; k < m; ++k)
+      {
+         const int j = basis[k];
+         if(finiteLower(j) && basic[k] < lowerOf(j))
+            infeasibility[k] = -1;
+         else if(finiteUpper(j) && basic[k] > upperOf(j))
+            infeasibility[k] = 1;
+         phaseOne = phaseOne || infeasibility[k] != 0;
+      }
+      y.assign(m, Rational(0));
+      for(int k = 0; k < m; ++k)
+         y[k] = phaseOne ? Rational(infeasibility[k]) : cost(basis[k]);
+      factor.solveTranspose(y);
+      long widest = 1;
+      for(int i = 0; i < m; ++i)
+         widest = std::max(widest, limbsOf(y[i]));
+      effort += factor.limbs() * widest;
+      if(effort > EFFORT_BUDGET)
+         return TvnSolver::UNKNOWN;
+
+      // Pricing: the largest reduced cost that improves, or with Bland's
+      // rule the first one.
+      const bool bland = degenerateRun >= 10;
+      int entering = -1;
+      int direction = 0;
+      Rational best(0);
+      for(int j = 0; j < n + m; ++j)
+      {
+         if(status[j] == BASIC || status[j] == FIXED)
+            continue;
+         const Rational d = (phaseOne ? zero : cost(j)) - dotColumn(y, j);
+         const int sign = signOf(d);
+         if(sign == 0)
+            continue;
+         const bool up = sign < 0 && status[j] != ON_UPPER;
+         const bool down = sign > 0 && status[j] != ON_LOWER;
+         if(!up && !down)
+            continue;
+         const Rational size = absoluteValue(d);
+         if(entering < 0 || (!bland && size > best))
+         {
+            entering = j;
+            direction = up ? 1 : -1;
+            best = size;
+            if(bland)
+               break;
+         }
+      }
+
+      if(entering < 0)
+      {
+         if(phaseOne)
+            return TvnSolver::UNKNOWN;
+         std::vector<Rational> x(n + m);
+         for(int j = 0; j < n + m; ++j)
+            x[j] = status[j] == BASIC ? zero : nonbasicValue(j);
+         for(int k = 0; k < m; ++k)
+            x[basis[k]] = basic[k];
+         solution.primalValues.setDimension(n);
+         for(int j = 0; j < n; ++j)
+            solution.primalValues[j] = x[j];
+         solution.dualValues.setDimension(m);
+         for(int i = 0; i < m; ++i)
+            solution.dualValues[i] = y[i];
+         for(int j = 0; j < n; ++j)
+            storedColStatus[j] = status[j];
+         for(int i = 0; i < m; ++i)
+            storedRowStatus[i] = status[n + i] == BASIC ? BASIC : FIXED;
+         recomputeRefinedSolution(solution);
+         solution.validParts |= SolutionRecord<Rational>::PRIMAL_VALID |
+                                SolutionRecord<Rational>::DUAL_VALID;
+         TVN_MSG_INFO1(messageStream << "Exact optimum from the refined basis after " << step
+                                     << " exact pivots.\n";);
+         return TvnSolver::OPTIMAL;
+      }
+      if(step == stepLimit)
+         return TvnSolver::UNKNOWN;
+
+      // x_B moves by -direction * alpha per unit step of the entering value.
+      alpha.assign(m, Rational(0));
+      for(const auto& entry : columnOf(entering))
+         alpha[entry.first] = entry.second;
+      factor.solve(alpha);
+
+      int leaving = -1; // basis position; -1 with a finite step: bound flip
+      VarStatus leavingStatus = ON_LOWER;
+      bool bounded = false;
+      Rational stepLength(0);
+      if(finiteLower(entering) && finiteUpper(entering))
+      {
+         bounded = true;
+         stepLength = upperOf(entering) - lowerOf(entering);
+      }
+      // The candidates with their distances to the bound they move to;
+      // their ratios are compared in double first, and exactly among those
+      // that come near the smallest.
+      candidates.clear();
+      double smallest = bounded ? static_cast<double>(stepLength) : infinity;
+      for(int k = 0; k < m; ++k)
+      {
+         if(alpha[k] == 0)
+            continue;
+         const int j = basis[k];
+         const bool rises = (signOf(alpha[k]) < 0) == (direction > 0);
+         const Rational* target = nullptr;
+         VarStatus targetStatus = ON_LOWER;
+         if(infeasibility[k] < 0)
+         {
+            if(rises)
+               target = &lowerOf(j);
+         }
+         else if(infeasibility[k] > 0)
+         {
+            if(!rises)
+            {
+               target = &upperOf(j);
+               targetStatus = ON_UPPER;
+            }
+         }
+         else if(rises && finiteUpper(j))
+         {
+            target = &upperOf(j);
+            targetStatus = ON_UPPER;
+         }
+         else if(!rises && finiteLower(j))
+            target = &lowerOf(j);
+         if(target == nullptr)
+            continue;
+         Candidate candidate;
+         candidate.position = k;
+         candidate.status = isFixed(j) ? FIXED : targetStatus;
+         candidate.distance = absoluteValue(*target - basic[k]);
+         const double distance = static_cast<double>(candidate.distance);
+         const double rate = std::fabs(static_cast<double>(alpha[k]));
+         candidate.approximate = candidate.distance == 0 ? 0.0 : distance / rate;
+         if(!(candidate.approximate > 1e-290 && candidate.approximate < 1e290) &&
+            candidate.distance != 0)
+            candidate.approximate = -1.0; // outside the reliable range: compared exactly
+         else if(candidate.approximate < smallest)
+            smallest = candidate.approximate;
+         candidates.push_back(std::move(candidate));
+      }
+      const double threshold = smallest * (1.0 + 1e-9);
+      for(Candidate& candidate : candidates)
+      {
+         if(candidate.approximate > threshold)
+            continue;
+         const int k = candidate.position;
+         const Rational length = candidate.distance == 0 ? Rational(0)
+                                                         : candidate.distance / absoluteValue(alpha[k]);
+         const bool better =
+            !bounded || length < stepLength ||
+            (length == stepLength && leaving >= 0 &&
+             (bland ? basis[k] < basis[leaving] : absoluteValue(alpha[k]) > absoluteValue(alpha[leaving])));
+         if(better)
+         {
+            bounded = true;
+            stepLength = length;
+            leaving = k;
+            leavingStatus = candidate.status;
+         }
+      }
+
+      if(!bounded)
+      {
+         if(phaseOne)
+            return TvnSolver::UNKNOWN;
+         std::vector<Rational> point(n + m), ray(n + m, Rational(0));
+         for(int j = 0; j < n + m; ++j)
+            point[j] = status[j] == BASIC ? zero : nonbasicValue(j);
+         for(int k = 0; k < m; ++k)
+         {
+            point[basis[k]] = basic[k];
+            ray[basis[k]] = direction > 0 ? Rational(-alpha[k]) : alpha[k];
+         }
+         ray[entering] = Rational(direction);
+         solution.primalValues.setDimension(n);
+         solution.unboundedRay.setDimension(n);
+         for(int j = 0; j < n; ++j)
+         {
+            solution.primalValues[j] = point[j];
+            solution.unboundedRay[j] = ray[j];
+         }
+         rlp.computeRowActivity(solution.primalValues, solution.slackValues);
+         solution.validParts = SolutionRecord<Rational>::PRIMAL_VALID |
+                               SolutionRecord<Rational>::UNBOUNDED_RAY_VALID;
+         TVN_MSG_INFO1(messageStream << "Exact unbounded ray from the refined basis after " << step
+                                     << " exact pivots.\n";);
+         return TvnSolver::UNBOUNDED;
+      }
+
+      degenerateRun = stepLength == 0 ? degenerateRun + 1 : 0;
+      Rational enteringValue = nonbasicValue(entering);
+      if(stepLength != 0)
+      {
+         const Rational move = direction > 0 ? stepLength : Rational(-stepLength);
+         enteringValue += move;
+         for(int k = 0; k < m; ++k)
+         {
+            if(alpha[k] != 0)
+               basic[k] -= move * alpha[k];
+         }
+      }
+      if(leaving >= 0)
+         basic[leaving] = enteringValue;
+      if(leaving < 0)
+         status[entering] = status[entering] == ON_UPPER ? ON_LOWER : ON_UPPER;
+      else
+      {
+         status[basis[leaving]] = leavingStatus;
+         status[entering] = BASIC;
+         basis[leaving] = entering;
+      }
+   }
+   return TvnSolver::UNKNOWN;
+}
+
+bool Tarven::exactUnboundedProofHolds(const SolutionRecord<Rational>& solution) const
+{
+   const TvnLPBase<Rational>& rlp = *rationalProblem;
+   const int m = rlp.rowCount();
+   const int n = rlp.columnCount();
+   if(!solution.hasPrimal() || (solution.validParts & SolutionRecord<Rational>::UNBOUNDED_RAY_VALID) == 0 ||
+      solution.primalValues.dim() != n || solution.unboundedRay.dim() != n)
+      return false;
+   const double infty = realParameterValue(INFTY);
+   const DenseVector<Rational>& x = solution.primalValues;
+   const DenseVector<Rational>& ray = solution.unboundedRay;
+   Rational slope(0);
+   for(int j = 0; j < n; ++j)
+   {
+      const Rational& lower = rlp.lowerBoundVector()[j];
+      const Rational& upper = rlp.upperBoundVector()[j];
+      if(static_cast<double>(lower) > -infty && (x[j] < lower || ray[j] < 0))
+         return false;
+      if(static_cast<double>(upper) < infty && (x[j] > upper || ray[j] > 0))
+         return false;
+      if(ray[j] != 0)
+         slope -= rlp.storedObjectiveVector()[j] * ray[j];
+   }
+   if(slope >= 0)
+      return false;
+   DenseVector<Rational> activity(m), direction(m);
+   rlp.computeRowActivity(x, activity);
+   rlp.computeRowActivity(ray, direction);
+   for(int i = 0; i < m; ++i)
+   {
+      if(activity[i] < rlp.leftSideVector()[i] || activity[i] > rlp.rightSideVector()[i] ||
+         direction[i] != 0)
+         return false;
+   }
+   return true;
+}
+
+} // namespace tarven

@@ -1,0 +1,159 @@
+// Tests of the exact simplex steps that finish a refinement from its basis:
+// directly on small LPs in equality form (the optimum and the ray checked in
+// exact arithmetic against the LP), and through the exact solve on random
+// LPs with nearly parallel columns, whose correction LPs claim unboundedness
+// and whose refinement gave no answer before.
+
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <cstdio>
+#include <string>
+#include <vector>
+
+#include "driver/tarven.h"
+#include "exact_test_support.h"
+#include "lp_certificates.h"
+#include "tests/support/random_lp.h"
+#include "tests/support/random_lp_builder.h"
+#include "tests/support/temporary_files.h"
+
+namespace tarven
+{
+namespace
+{
+
+using exact_test::configureExact;
+using exact_test::loadLpText;
+using RationalRecord = SolutionRecord<Rational>;
+
+// min -x - 2y  s.t.  x + y + s = 4,  x + 3y + t = 6,  all >= 0: the optimum
+// is x = 3, y = 1 with duals -1/2, -1/2.
+const char* const kTwoRows = "Minimize\n obj: -x - 2 y\nSubject To\n c1: x + y + s = 4\n"
+                             " c2: x + 3 y + t = 6\nEnd\n";
+
+Rational fraction(int numerator, int denominator)
+{
+   return Rational(numerator) / Rational(denominator);
+}
+
+/// The stored basis: the given columns basic, the others at their lower
+/// bound, every row (an equation) fixed.
+void storeBasis(Tarven& driver, const std::vector<int>& basicColumns)
+{
+   const int n = driver.rationalProblem->columnCount();
+   const int m = driver.rationalProblem->rowCount();
+   driver.storedColStatus.resize(n);
+   driver.storedRowStatus.resize(m);
+   for(int j = 0; j < n; ++j)
+      driver.storedColStatus[j] = ON_LOWER;
+   for(const int j : basicColumns)
+      driver.storedColStatus[j] = BASIC;
+   for(int i = 0; i < m; ++i)
+      driver.storedRowStatus[i] = FIXED;
+}
+
+// From the slack basis (feasible) and from a basis whose values break a
+// bound (s = -2, so the steps start with the sum of infeasibilities) the
+// steps end at the exact optimum with exact duals and zero reduced costs
+// on the basic columns.
+TEST(ExactBasisSimplex, ReachesTheExactOptimumFromAFeasibleAndAnInfeasibleBasis)
+{
+   const std::vector<std::vector<int>> starts = {{2, 3}, {0, 2}};
+   for(const std::vector<int>& start : starts)
+   {
+      SCOPED_TRACE("start basis " + std::to_string(start[0]) + ", " + std::to_string(start[1]));
+      Tarven driver;
+      configureExact(driver, 0.0);
+      loadLpText(driver, "two_rows", kTwoRows);
+      storeBasis(driver, start);
+      RationalRecord record;
+      ASSERT_EQ(driver.exactSimplexFromBasis(record, 20), TvnSolver::OPTIMAL);
+      ASSERT_TRUE(record.hasPrimal());
+      ASSERT_TRUE(record.hasDual());
+      const std::vector<Rational> x = {Rational(3), Rational(1), Rational(0), Rational(0)};
+      for(int j = 0; j < 4; ++j)
+         EXPECT_EQ(record.primalValues[j], x[j]) << "column " << j;
+      EXPECT_EQ(record.dualValues[0], fraction(-1, 2));
+      EXPECT_EQ(record.dualValues[1], fraction(-1, 2));
+      EXPECT_EQ(record.reducedCosts[0], 0);
+      EXPECT_EQ(record.reducedCosts[1], 0);
+      EXPECT_EQ(record.reducedCosts[2], fraction(1, 2));
+      EXPECT_EQ(record.reducedCosts[3], fraction(1, 2));
+      EXPECT_EQ(driver.storedColStatus[0], BASIC);
+      EXPECT_EQ(driver.storedColStatus[1], BASIC);
+      EXPECT_EQ(record.primalObjectiveValue, Rational(-5));
+   }
+}
+
+// min -x  s.t.  x - y = 1, x, y >= 0: from the basis {x} the entering y
+// meets no bound; the point (1, 0) and the ray (1, 1) are exact, and the
+// check of such a proof refuses a ray that leaves A r = 0.
+TEST(ExactBasisSimplex, FindsAnExactRayWithAFeasiblePoint)
+{
+   Tarven driver;
+   configureExact(driver, 0.0);
+   loadLpText(driver, "ray", "Minimize\n obj: -x\nSubject To\n c1: x - y = 1\nEnd\n");
+   storeBasis(driver, {0});
+   RationalRecord record;
+   ASSERT_EQ(driver.exactSimplexFromBasis(record, 20), TvnSolver::UNBOUNDED);
+   EXPECT_EQ(record.primalValues[0], Rational(1));
+   EXPECT_EQ(record.primalValues[1], Rational(0));
+   EXPECT_EQ(record.unboundedRay[0], Rational(1));
+   EXPECT_EQ(record.unboundedRay[1], Rational(1));
+   EXPECT_TRUE(driver.exactUnboundedProofHolds(record));
+   record.unboundedRay[1] = fraction(1, 2);
+   EXPECT_FALSE(driver.exactUnboundedProofHolds(record));
+}
+
+// A basis of the wrong size, or a step limit that the steps need more than,
+// gives no answer and leaves the record alone.
+TEST(ExactBasisSimplex, GivesNoAnswerWithoutAUsableBasisOrSteps)
+{
+   Tarven driver;
+   configureExact(driver, 0.0);
+   loadLpText(driver, "two_rows", kTwoRows);
+   RationalRecord record;
+   storeBasis(driver, {2});
+   EXPECT_EQ(driver.exactSimplexFromBasis(record, 20), TvnSolver::UNKNOWN);
+   storeBasis(driver, {2, 3});
+   EXPECT_EQ(driver.exactSimplexFromBasis(record, 0), TvnSolver::UNKNOWN);
+   EXPECT_FALSE(record.hasPrimal());
+}
+
+// Random LPs whose columns come in nearly parallel pairs (a column and a
+// multiple of it, both rounded to doubles), read as doubles and solved with
+// the tolerances 1e-50: a correction LP claims unboundedness along a
+// near-ray, and before the exact steps the refinement of the unboundedness
+// LP stalled and the solve ended with an error. Now each ends with an
+// answer that its certificate proves: optimal or, for the binary fractions
+// read, exactly unbounded.
+TEST(ExactBasisSimplex, RandomLpsWithNearlyParallelColumnsEndCertified)
+{
+   const std::uint64_t seed = 20261227;
+   for(const int index : {12, 52, 148, 188})
+   {
+      SCOPED_TRACE("random LP " + std::to_string(index));
+      const testsupport::RandomLp lp = testsupport::makeRandomLp(seed, index);
+      const std::string file =
+         testsupport::temporaryPath("tarven_exact_basis_", std::to_string(index) + ".mps");
+      ASSERT_TRUE(testsupport::writeRandomLpMps(lp, file));
+      Tarven driver;
+      driver.changeIntParameter(VERBOSITY, 0);
+      driver.changeIntParameter(SOLVEMODE, SOLVEMODE_FORCE_REFINEMENT);
+      driver.changeRealParameter(FEASTOL, 1e-50);
+      driver.changeRealParameter(OPTTOL, 1e-50);
+      driver.changeRealParameter(TIMELIMIT, 60.0);
+      ASSERT_TRUE(driver.loadProblemFile(file.c_str()));
+      const int status = driver.solveProblem();
+      std::remove(file.c_str());
+      ASSERT_TRUE(status == TvnSolver::OPTIMAL || status == TvnSolver::UNBOUNDED) << "status " << status;
+      const certificates::Verdict v =
+         status == TvnSolver::OPTIMAL ? certificates::checkExactOptimal(driver, lp, Rational(1e-50))
+                                      : certificates::checkExactUnbounded(driver, lp, Rational(1e-50));
+      EXPECT_EQ(v.failure, "") << v.detail;
+   }
+}
+
+} // namespace
+} // namespace tarven

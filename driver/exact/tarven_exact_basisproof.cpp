@@ -13,6 +13,7 @@
 #include <utility>
 #include <vector>
 
+#include "driver/exact/extended_bounds.h"
 #include "driver/tarven.h"
 
 #include "foundation/messages.h"
@@ -129,15 +130,7 @@ bool Tarven::exactFarkasFromBasis(SolutionRecord<Rational>& solution,
    const int n = rlp.columnCount();
    if(m == 0 || rowStatus.size() != m || colStatus.size() != n)
       return false;
-   const double infty = realParameterValue(INFTY);
-   auto lowerOf = [&](int j) -> const Rational& {
-      return j < n ? rlp.lowerBoundVector()[j] : rlp.leftSideVector()[j - n];
-   };
-   auto upperOf = [&](int j) -> const Rational& {
-      return j < n ? rlp.upperBoundVector()[j] : rlp.rightSideVector()[j - n];
-   };
-   auto finiteLower = [&](int j) { return static_cast<double>(lowerOf(j)) > -infty; };
-   auto finiteUpper = [&](int j) { return static_cast<double>(upperOf(j)) < infty; };
+   const ExtendedBounds bounds(rlp, realParameterValue(INFTY));
    // The entries of column j of [A, -I].
    auto forColumn = [&](int j, auto&& visit) {
       if(j >= n)
@@ -181,14 +174,14 @@ bool Tarven::exactFarkasFromBasis(SolutionRecord<Rational>& solution,
             continue;
          case ON_LOWER:
          case FIXED:
-            if(!finiteLower(j))
+            if(!bounds.finiteLower(j))
                return false;
-            value[j] = lowerOf(j);
+            value[j] = bounds.lower(j);
             break;
          case ON_UPPER:
-            if(!finiteUpper(j))
+            if(!bounds.finiteUpper(j))
                return false;
-            value[j] = upperOf(j);
+            value[j] = bounds.upper(j);
             break;
          default:
             break;
@@ -215,15 +208,15 @@ bool Tarven::exactFarkasFromBasis(SolutionRecord<Rational>& solution,
       for(int k = 0; k < m; ++k)
       {
          const int j = basis[k];
-         if(finiteLower(j) && basic[k] < lowerOf(j) && lowerOf(j) - basic[k] > worst)
+         if(bounds.finiteLower(j) && basic[k] < bounds.lower(j) && bounds.lower(j) - basic[k] > worst)
          {
-            worst = lowerOf(j) - basic[k];
+            worst = bounds.lower(j) - basic[k];
             leaving = k;
             belowLower = true;
          }
-         if(finiteUpper(j) && basic[k] > upperOf(j) && basic[k] - upperOf(j) > worst)
+         if(bounds.finiteUpper(j) && basic[k] > bounds.upper(j) && basic[k] - bounds.upper(j) > worst)
          {
-            worst = basic[k] - upperOf(j);
+            worst = basic[k] - bounds.upper(j);
             leaving = k;
             belowLower = false;
          }
@@ -256,7 +249,7 @@ bool Tarven::exactFarkasFromBasis(SolutionRecord<Rational>& solution,
          if(alpha == 0)
             continue;
          const bool rises = (alpha < 0) == belowLower; // increasing x_j helps
-         const bool movable = !(finiteLower(j) && finiteUpper(j) && lowerOf(j) == upperOf(j));
+         const bool movable = !bounds.fixed(j);
          const bool canRise = movable && status[j] != ON_UPPER;
          const bool canFall = movable && status[j] != ON_LOWER;
          if((rises && canRise) || (!rises && canFall))
@@ -290,7 +283,7 @@ bool Tarven::exactFarkasFromBasis(SolutionRecord<Rational>& solution,
       }
       const int left = basis[leaving];
       status[left] = belowLower ? ON_LOWER : ON_UPPER;
-      if(finiteLower(left) && finiteUpper(left) && lowerOf(left) == upperOf(left))
+      if(bounds.fixed(left))
          status[left] = FIXED;
       status[entering] = BASIC;
       basis[leaving] = entering;

@@ -14,6 +14,7 @@
 #include <utility>
 #include <vector>
 
+#include "driver/exact/extended_bounds.h"
 #include "driver/tarven.h"
 
 #include "foundation/messages.h"
@@ -264,19 +265,8 @@ int Tarven::exactSimplexFromBasis(SolutionRecord<Rational>& solution, int stepLi
    const int n = rlp.columnCount();
    if(m == 0 || storedRowStatus.size() != m || storedColStatus.size() != n)
       return TvnSolver::UNKNOWN;
-   const double infty = realParameterValue(INFTY);
+   const ExtendedBounds bounds(rlp, realParameterValue(INFTY));
    const Rational zero(0);
-   auto lowerOf = [&](int j) -> const Rational& {
-      return j < n ? rlp.lowerBoundVector()[j] : rlp.leftSideVector()[j - n];
-   };
-   auto upperOf = [&](int j) -> const Rational& {
-      return j < n ? rlp.upperBoundVector()[j] : rlp.rightSideVector()[j - n];
-   };
-   auto finiteLower = [&](int j) { return static_cast<double>(lowerOf(j)) > -infty; };
-   auto finiteUpper = [&](int j) { return static_cast<double>(upperOf(j)) < infty; };
-   auto isFixed = [&](int j) {
-      return finiteLower(j) && finiteUpper(j) && lowerOf(j) == upperOf(j);
-   };
    auto cost = [&](int j) -> Rational {
       return j < n ? Rational(-rlp.storedObjectiveVector()[j]) : zero;
    };
@@ -315,19 +305,19 @@ int Tarven::exactSimplexFromBasis(SolutionRecord<Rational>& solution, int stepLi
       status[j] = j < n ? storedColStatus[j] : storedRowStatus[j - n];
       if(status[j] == BASIC)
          basis.push_back(j);
-      else if(isFixed(j))
+      else if(bounds.fixed(j))
          status[j] = FIXED;
-      else if((status[j] == ON_LOWER || status[j] == FIXED) && !finiteLower(j))
+      else if((status[j] == ON_LOWER || status[j] == FIXED) && !bounds.finiteLower(j))
          return TvnSolver::UNKNOWN;
-      else if(status[j] == ON_UPPER && !finiteUpper(j))
+      else if(status[j] == ON_UPPER && !bounds.finiteUpper(j))
          return TvnSolver::UNKNOWN;
       else if(status[j] == FIXED)
          status[j] = ON_LOWER;
       else if(status[j] == UNDEFINED)
          return TvnSolver::UNKNOWN;
-      else if(status[j] == ZERO && finiteLower(j))
+      else if(status[j] == ZERO && bounds.finiteLower(j))
          status[j] = ON_LOWER; // a nonbasic value of 0 only where no bound is finite
-      else if(status[j] == ZERO && finiteUpper(j))
+      else if(status[j] == ZERO && bounds.finiteUpper(j))
          status[j] = ON_UPPER;
    }
    if(static_cast<int>(basis.size()) != m)
@@ -337,9 +327,9 @@ int Tarven::exactSimplexFromBasis(SolutionRecord<Rational>& solution, int stepLi
       {
       case ON_LOWER:
       case FIXED:
-         return lowerOf(j);
+         return bounds.lower(j);
       case ON_UPPER:
-         return upperOf(j);
+         return bounds.upper(j);
       default:
          return zero;
       }
@@ -390,9 +380,9 @@ int Tarven::exactSimplexFromBasis(SolutionRecord<Rational>& solution, int stepLi
       for(int k = 0; k < m; ++k)
       {
          const int j = basis[k];
-         if(finiteLower(j) && basic[k] < lowerOf(j))
+         if(bounds.finiteLower(j) && basic[k] < bounds.lower(j))
             infeasibility[k] = -1;
-         else if(finiteUpper(j) && basic[k] > upperOf(j))
+         else if(bounds.finiteUpper(j) && basic[k] > bounds.upper(j))
             infeasibility[k] = 1;
          phaseOne = phaseOne || infeasibility[k] != 0;
       }
@@ -475,10 +465,10 @@ int Tarven::exactSimplexFromBasis(SolutionRecord<Rational>& solution, int stepLi
       VarStatus leavingStatus = ON_LOWER;
       bool bounded = false;
       Rational stepLength(0);
-      if(finiteLower(entering) && finiteUpper(entering))
+      if(bounds.finiteLower(entering) && bounds.finiteUpper(entering))
       {
          bounded = true;
-         stepLength = upperOf(entering) - lowerOf(entering);
+         stepLength = bounds.upper(entering) - bounds.lower(entering);
       }
       // The candidates with their distances to the bound they move to;
       // their ratios are compared in double first, and exactly among those
@@ -496,28 +486,28 @@ int Tarven::exactSimplexFromBasis(SolutionRecord<Rational>& solution, int stepLi
          if(infeasibility[k] < 0)
          {
             if(rises)
-               target = &lowerOf(j);
+               target = &bounds.lower(j);
          }
          else if(infeasibility[k] > 0)
          {
             if(!rises)
             {
-               target = &upperOf(j);
+               target = &bounds.upper(j);
                targetStatus = ON_UPPER;
             }
          }
-         else if(rises && finiteUpper(j))
+         else if(rises && bounds.finiteUpper(j))
          {
-            target = &upperOf(j);
+            target = &bounds.upper(j);
             targetStatus = ON_UPPER;
          }
-         else if(!rises && finiteLower(j))
-            target = &lowerOf(j);
+         else if(!rises && bounds.finiteLower(j))
+            target = &bounds.lower(j);
          if(target == nullptr)
             continue;
          Candidate candidate;
          candidate.position = k;
-         candidate.status = isFixed(j) ? FIXED : targetStatus;
+         candidate.status = bounds.fixed(j) ? FIXED : targetStatus;
          candidate.distance = absoluteValue(*target - basic[k]);
          const double distance = static_cast<double>(candidate.distance);
          const double rate = std::fabs(static_cast<double>(alpha[k]));
@@ -612,17 +602,15 @@ bool Tarven::exactUnboundedProofHolds(const SolutionRecord<Rational>& solution) 
    if(!solution.hasPrimal() || (solution.validParts & SolutionRecord<Rational>::UNBOUNDED_RAY_VALID) == 0 ||
       solution.primalValues.dim() != n || solution.unboundedRay.dim() != n)
       return false;
-   const double infty = realParameterValue(INFTY);
+   const ExtendedBounds bounds(rlp, realParameterValue(INFTY));
    const DenseVector<Rational>& x = solution.primalValues;
    const DenseVector<Rational>& ray = solution.unboundedRay;
    Rational slope(0);
    for(int j = 0; j < n; ++j)
    {
-      const Rational& lower = rlp.lowerBoundVector()[j];
-      const Rational& upper = rlp.upperBoundVector()[j];
-      if(static_cast<double>(lower) > -infty && (x[j] < lower || ray[j] < 0))
+      if(bounds.finiteLower(j) && (x[j] < bounds.lower(j) || ray[j] < 0))
          return false;
-      if(static_cast<double>(upper) < infty && (x[j] > upper || ray[j] > 0))
+      if(bounds.finiteUpper(j) && (x[j] > bounds.upper(j) || ray[j] > 0))
          return false;
       if(ray[j] != 0)
          slope -= rlp.storedObjectiveVector()[j] * ray[j];

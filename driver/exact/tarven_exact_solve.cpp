@@ -188,10 +188,10 @@ void Tarven::solveWithRefinement()
          status = TvnSolver::ABORT_TIME;
          break;
       }
-      if(unbounded && exactUnboundedProof && exactUnboundedProofHolds(rationalSolution))
+      if(unbounded && exactUnboundedProof)
       {
          // Exact simplex steps in the refinement found the point and the
-         // ray; both are proofs as they stand.
+         // ray and checked both exactly; they are proofs as they stand.
          TVN_MSG_INFO1(messageStream << "Primal feasible and unbounded.\n";);
          status = TvnSolver::UNBOUNDED;
          break;

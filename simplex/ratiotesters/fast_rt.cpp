@@ -1,8 +1,7 @@
 #include "simplex/ratiotesters/fast_rt.h"
 
 #include <cmath>
-#include <cstdint>
-#include <cstring>
+#include <limits>
 
 #include "foundation/messages.h"
 #include "simplex/solver.h"
@@ -180,19 +179,23 @@ bool TvnFastRT::isCovectorId(const VectorId& id) const
 namespace
 {
 
-/// c ? a : b through masks: the compiler turns the plain form into a
-/// branch, which mispredicts when c is as often true as false.
-inline double choose(bool c, double a, double b)
+/// Candidates whose ratio is not tested exactly: the ratio of an entry with
+/// numerator num and pivot size can fall below best only when
+/// num < bar x size, bar = best x filterMargin; every other entry is passed
+/// over without a division. The margin covers the rounding of both products
+/// (2^-53 each) many times over, so that num >= fl(bar x size) implies
+/// num / size > best in exact arithmetic and hence fl(num / size) >= best. A
+/// product below the smallest normal number needs num >= cd >= that number,
+/// which the caller guarantees before it uses the filter; a best that is not
+/// positive and normal, or a product that overflows, makes every entry a
+/// candidate.
+constexpr double filterMargin = 1.0 + 0x1p-40;
+constexpr double smallestFilteredBest = 0x1p-900;
+
+inline double filterBar(double best, bool filtered)
 {
-   std::uint64_t bitsA;
-   std::uint64_t bitsB;
-   std::memcpy(&bitsA, &a, sizeof bitsA);
-   std::memcpy(&bitsB, &b, sizeof bitsB);
-   const std::uint64_t mask = 0 - static_cast<std::uint64_t>(c);
-   const std::uint64_t bits = (bitsA & mask) | (bitsB & ~mask);
-   double result;
-   std::memcpy(&result, &bits, sizeof result);
-   return result;
+   return filtered && best > smallestFilteredBest ? best * filterMargin
+                                                  : std::numeric_limits<double>::infinity();
 }
 
 /// Both first passes in one loop, written for a positive step: an entry that
@@ -203,14 +206,18 @@ inline double choose(bool c, double a, double b)
 /// Negation and the product with +-1 are exact, so this gives the same bits
 /// as the written-out forms (for a positive step r, for a negative one -r,
 /// with the largest -r winning, strictly, where here the smallest r does).
-/// The direction, as often one way as the other, is chosen without branches,
-/// from the sign of x (e >= 0: a tested x is not 0); val and maxabs stay in
-/// registers.
+/// The numerator is formed as cd + (0 > s ? 0 : s), which is a maximum
+/// instruction and equals the written form bit for bit (also for s = -0 and
+/// NaN s). The direction, as often one way as the other, picks the bound
+/// array to read without a branch; only the few entries that pass the
+/// division-free filter above are divided. val and maxabs stay in registers.
 template <bool positive>
 int firstPass(double& val, double& maxabs, const TvnFastRT::PassArrays& in, int start, int incr,
               double e, double cd)
 {
    double best = positive ? val : -val;
+   const bool filtered = cd >= std::numeric_limits<double>::min();
+   double bar = filterBar(best, filtered);
    double largest = maxabs;
    int result = -1;
    for(int k = start; k < in.size; k += incr)
@@ -225,14 +232,19 @@ int firstPass(double& val, double& maxabs, const TvnFastRT::PassArrays& in, int 
       if(size > largest)
          largest = size;
       const double direction = std::copysign(1.0, positive ? x : -x);
-      const bool upwards = direction > 0.0;
-      const double bound = choose(upwards, in.upper[i], -in.lower[i]);
+      const double* bounds = direction > 0.0 ? in.upper : in.lower;
+      const double bound = direction * bounds[i];
       const double s = bound - direction * in.value[i];
-      const double r = choose(s <= 0.0, cd, s + cd) / size;
-      if((r < best) & (bound < infiniteBound))
+      // s + cd <= num, so this admits every entry the filter admits.
+      if(s + cd < bar * size)
       {
-         best = r;
-         result = i;
+         const double r = (s <= 0.0 ? cd : s + cd) / size;
+         if((r < best) & (bound < infiniteBound))
+         {
+            best = r;
+            result = i;
+            bar = filterBar(best, filtered);
+         }
       }
    }
    val = positive ? best : -best;
@@ -292,6 +304,65 @@ int TvnFastRT::minDelta(double& val, double& maxabs, DeltaVector<double>& update
 // Second pass
 // ---------------------------------------------------------------------------
 
+namespace
+{
+
+/// Both second passes in one loop, mirrored as in firstPass: with
+/// s = bound - value in the mirrored form, r = s / |x| equals the
+/// written-out ratio for a positive step and its negation for a negative one
+/// (up to the sign of a zero: negation is exact and rounding symmetric), so
+/// that acceptance (r <= max, or r >= max) and the best ratio beyond max
+/// (largest, or smallest) become one comparison each. Whether an entry is
+/// accepted, kept as best or passed over is decided without branches; the
+/// rare accepted and best entries take one, where the ratio they report is
+/// formed as written, (bound - v) / x, so that also a zero carries its sign.
+/// Needs stab >= 0: a pivot of size 0 is then never considered, whose
+/// mirrored direction would depend on the sign of the zero.
+template <bool positive>
+int secondPass(double& sel, double& stab, double& best, int& bestNr, double max,
+               const TvnFastRT::PassArrays& in, int start, int incr)
+{
+   const double limit = positive ? max : -max;
+   double far = positive ? best : -best;
+   double least = stab;
+   int nr = -1;
+   for(int k = start; k < in.size; k += incr)
+   {
+      const int i = in.list[k];
+      if(in.statuses != nullptr && i < in.statusCount && in.statuses[i] * in.sign > 0)
+         continue;
+      const double x = in.delta[i];
+      const double size = std::fabs(x);
+      const double direction = std::copysign(1.0, positive ? x : -x);
+      // The bound the entry moves towards, unmirrored.
+      const double* bounds = direction > 0.0 ? in.upper : in.lower;
+      const double bound = bounds[i];
+      const double r = (direction * bound - direction * in.value[i]) / size;
+      const bool considered = size > least;
+      const bool accepted = r <= limit;
+      if(considered & (accepted | (r > far)))
+      {
+         const double ratio = (bound - in.value[i]) / x;
+         if(accepted)
+         {
+            sel = ratio;
+            least = size;
+            nr = i;
+         }
+         else
+         {
+            far = r;
+            best = ratio;
+            bestNr = i;
+         }
+      }
+   }
+   stab = least;
+   return nr;
+}
+
+} // namespace
+
 // Positive step: among entries with |x| > stab, an unrelaxed ratio
 // r = (bound - v) / x within max (the first pass's step) makes the entry the
 // selection and raises stab to |x|, so every later selection has a larger
@@ -300,39 +371,14 @@ int TvnFastRT::maxSelect(double& sel, double& stab, double& best, double& bestDe
                          DeltaVector<double>& update, const DenseVectorView<double>& lower,
                          const DenseVectorView<double>& upper, int start, int incr)
 {
-   listNonzeros(update);
-   const BasicSkip skips = basicSkipFor(update);
-   const SemiSparseVector<double>& d = update.delta;
-   const DenseVectorView<double>& v = update;
-   int nr = -1;
+   const PassArrays in = passArrays(update, lower, upper);
    int bestNr = -1;
-   for(int k = start; k < d.size(); k += incr)
-   {
-      const int i = d.index(k);
-      if(skips(i))
-         continue;
-      const double x = d[i];
-      double r;
-      if(x > stab)
-         r = (upper[i] - v[i]) / x;
-      else if(x < -stab)
-         r = (lower[i] - v[i]) / x;
-      else
-         continue;
-      if(r <= max)
-      {
-         sel = r;
-         stab = std::fabs(x);
-         nr = i;
-      }
-      else if(r > best)
-      {
-         best = r;
-         bestNr = i;
-      }
-   }
+   const int nr = secondPass<true>(sel, stab, best, bestNr, max, in, start, incr);
    if(nr < 0 && bestNr >= 0)
-      bestDelta = d[bestNr] > 0.0 ? upper[bestNr] - v[bestNr] : v[bestNr] - lower[bestNr];
+   {
+      const DenseVectorView<double>& v = update;
+      bestDelta = update.delta[bestNr] > 0.0 ? upper[bestNr] - v[bestNr] : v[bestNr] - lower[bestNr];
+   }
    return nr;
 }
 
@@ -342,39 +388,14 @@ int TvnFastRT::minSelect(double& sel, double& stab, double& best, double& bestDe
                          DeltaVector<double>& update, const DenseVectorView<double>& lower,
                          const DenseVectorView<double>& upper, int start, int incr)
 {
-   listNonzeros(update);
-   const BasicSkip skips = basicSkipFor(update);
-   const SemiSparseVector<double>& d = update.delta;
-   const DenseVectorView<double>& v = update;
-   int nr = -1;
+   const PassArrays in = passArrays(update, lower, upper);
    int bestNr = -1;
-   for(int k = start; k < d.size(); k += incr)
-   {
-      const int i = d.index(k);
-      if(skips(i))
-         continue;
-      const double x = d[i];
-      double r;
-      if(x > stab)
-         r = (lower[i] - v[i]) / x;
-      else if(x < -stab)
-         r = (upper[i] - v[i]) / x;
-      else
-         continue;
-      if(r >= max)
-      {
-         sel = r;
-         stab = std::fabs(x);
-         nr = i;
-      }
-      else if(r < best)
-      {
-         best = r;
-         bestNr = i;
-      }
-   }
+   const int nr = secondPass<false>(sel, stab, best, bestNr, max, in, start, incr);
    if(nr < 0 && bestNr >= 0)
-      bestDelta = d[bestNr] < 0.0 ? upper[bestNr] - v[bestNr] : v[bestNr] - lower[bestNr];
+   {
+      const DenseVectorView<double>& v = update;
+      bestDelta = update.delta[bestNr] < 0.0 ? upper[bestNr] - v[bestNr] : v[bestNr] - lower[bestNr];
+   }
    return nr;
 }
 

@@ -421,12 +421,21 @@ void TvnSolver::adjustLeaveTest()
    if(!delta.isIndexValid())
       delta.rebuildIndex();
    const double tolerance = entertol();
+   // The arrays are read once: the list appends below would otherwise make
+   // every entry reload them.
+   const int* list = delta.indexArray();
+   const double* x = Fvec->data();
+   const double* upper = UBbound.data();
+   const double* lower = LBbound.data();
+   double* test = theCoTest.data();
+   const bool listing = leaveListPricing;
    for(int k = delta.size() - 1; k >= 0; --k)
    {
-      const int a = delta.index(k);
-      const double value = feasibilityTest(*this, a);
-      theCoTest[a] = value;
-      if(leaveListPricing && value < -tolerance)
+      const int a = list[k];
+      // feasibilityTest, on the arrays
+      const double value = upper[a] < x[a] ? upper[a] - x[a] : x[a] - lower[a];
+      test[a] = value;
+      if(listing && value < -tolerance)
       {
          if(coTestViolationFlags[a] == 0)
          {

@@ -179,16 +179,16 @@ bool TvnFastRT::isCovectorId(const VectorId& id) const
 namespace
 {
 
-/// Candidates whose ratio is not tested exactly: the ratio of an entry with
-/// numerator num and pivot size can fall below best only when
-/// num < bar x size, bar = best x filterMargin; every other entry is passed
-/// over without a division. The margin covers the rounding of both products
-/// (2^-53 each) many times over, so that num >= fl(bar x size) implies
-/// num / size > best in exact arithmetic and hence fl(num / size) >= best. A
-/// product below the smallest normal number needs num >= cd >= that number,
-/// which the caller guarantees before it uses the filter; a best that is not
-/// positive and normal, or a product that overflows, makes every entry a
-/// candidate.
+/// The division-free filter of the first pass: the ratio num / size of an
+/// entry (num > 0, size > 0) can fall below best only when
+/// num < fl(bar x size), bar = fl(best x filterMargin), so only such entries
+/// are divided. The margin exceeds the rounding of both products (2^-53
+/// each) many times over: for a normal product num >= fl(bar x size) implies
+/// num > best x size exactly, hence fl(num / size) >= best. A product below
+/// the smallest normal number implies the same when num >= cd >= that number,
+/// so the filter is used only for such cd (`filtered`). A best at or below
+/// smallestFilteredBest, or NaN, makes every entry a candidate (bar = inf),
+/// and so does a product that overflows.
 constexpr double filterMargin = 1.0 + 0x1p-40;
 constexpr double smallestFilteredBest = 0x1p-900;
 
@@ -206,11 +206,12 @@ inline double filterBar(double best, bool filtered)
 /// Negation and the product with +-1 are exact, so this gives the same bits
 /// as the written-out forms (for a positive step r, for a negative one -r,
 /// with the largest -r winning, strictly, where here the smallest r does).
-/// The numerator is formed as cd + (0 > s ? 0 : s), which is a maximum
-/// instruction and equals the written form bit for bit (also for s = -0 and
-/// NaN s). The direction, as often one way as the other, picks the bound
-/// array to read without a branch; only the few entries that pass the
-/// division-free filter above are divided. val and maxabs stay in registers.
+/// The direction, as often one way as the other, picks the bound array to
+/// read without a branch (e >= 0: a tested x is not 0). Only the few entries
+/// that pass the division-free filter above are divided, and it is applied to
+/// s + cd, which is at most the numerator (equal for s > 0, and s + cd <= cd
+/// for s <= 0), so that it admits every entry the filter admits. val and
+/// maxabs stay in registers.
 template <bool positive>
 int firstPass(double& val, double& maxabs, const TvnFastRT::PassArrays& in, int start, int incr,
               double e, double cd)
@@ -235,7 +236,6 @@ int firstPass(double& val, double& maxabs, const TvnFastRT::PassArrays& in, int 
       const double* bounds = direction > 0.0 ? in.upper : in.lower;
       const double bound = direction * bounds[i];
       const double s = bound - direction * in.value[i];
-      // s + cd <= num, so this admits every entry the filter admits.
       if(s + cd < bar * size)
       {
          const double r = (s <= 0.0 ? cd : s + cd) / size;
@@ -304,65 +304,6 @@ int TvnFastRT::minDelta(double& val, double& maxabs, DeltaVector<double>& update
 // Second pass
 // ---------------------------------------------------------------------------
 
-namespace
-{
-
-/// Both second passes in one loop, mirrored as in firstPass: with
-/// s = bound - value in the mirrored form, r = s / |x| equals the
-/// written-out ratio for a positive step and its negation for a negative one
-/// (up to the sign of a zero: negation is exact and rounding symmetric), so
-/// that acceptance (r <= max, or r >= max) and the best ratio beyond max
-/// (largest, or smallest) become one comparison each. Whether an entry is
-/// accepted, kept as best or passed over is decided without branches; the
-/// rare accepted and best entries take one, where the ratio they report is
-/// formed as written, (bound - v) / x, so that also a zero carries its sign.
-/// Needs stab >= 0: a pivot of size 0 is then never considered, whose
-/// mirrored direction would depend on the sign of the zero.
-template <bool positive>
-int secondPass(double& sel, double& stab, double& best, int& bestNr, double max,
-               const TvnFastRT::PassArrays& in, int start, int incr)
-{
-   const double limit = positive ? max : -max;
-   double far = positive ? best : -best;
-   double least = stab;
-   int nr = -1;
-   for(int k = start; k < in.size; k += incr)
-   {
-      const int i = in.list[k];
-      if(in.statuses != nullptr && i < in.statusCount && in.statuses[i] * in.sign > 0)
-         continue;
-      const double x = in.delta[i];
-      const double size = std::fabs(x);
-      const double direction = std::copysign(1.0, positive ? x : -x);
-      // The bound the entry moves towards, unmirrored.
-      const double* bounds = direction > 0.0 ? in.upper : in.lower;
-      const double bound = bounds[i];
-      const double r = (direction * bound - direction * in.value[i]) / size;
-      const bool considered = size > least;
-      const bool accepted = r <= limit;
-      if(considered & (accepted | (r > far)))
-      {
-         const double ratio = (bound - in.value[i]) / x;
-         if(accepted)
-         {
-            sel = ratio;
-            least = size;
-            nr = i;
-         }
-         else
-         {
-            far = r;
-            best = ratio;
-            bestNr = i;
-         }
-      }
-   }
-   stab = least;
-   return nr;
-}
-
-} // namespace
-
 // Positive step: among entries with |x| > stab, an unrelaxed ratio
 // r = (bound - v) / x within max (the first pass's step) makes the entry the
 // selection and raises stab to |x|, so every later selection has a larger
@@ -371,14 +312,39 @@ int TvnFastRT::maxSelect(double& sel, double& stab, double& best, double& bestDe
                          DeltaVector<double>& update, const DenseVectorView<double>& lower,
                          const DenseVectorView<double>& upper, int start, int incr)
 {
-   const PassArrays in = passArrays(update, lower, upper);
+   listNonzeros(update);
+   const BasicSkip skips = basicSkipFor(update);
+   const SemiSparseVector<double>& d = update.delta;
+   const DenseVectorView<double>& v = update;
+   int nr = -1;
    int bestNr = -1;
-   const int nr = secondPass<true>(sel, stab, best, bestNr, max, in, start, incr);
-   if(nr < 0 && bestNr >= 0)
+   for(int k = start; k < d.size(); k += incr)
    {
-      const DenseVectorView<double>& v = update;
-      bestDelta = update.delta[bestNr] > 0.0 ? upper[bestNr] - v[bestNr] : v[bestNr] - lower[bestNr];
+      const int i = d.index(k);
+      if(skips(i))
+         continue;
+      const double x = d[i];
+      double r;
+      if(x > stab)
+         r = (upper[i] - v[i]) / x;
+      else if(x < -stab)
+         r = (lower[i] - v[i]) / x;
+      else
+         continue;
+      if(r <= max)
+      {
+         sel = r;
+         stab = std::fabs(x);
+         nr = i;
+      }
+      else if(r > best)
+      {
+         best = r;
+         bestNr = i;
+      }
    }
+   if(nr < 0 && bestNr >= 0)
+      bestDelta = d[bestNr] > 0.0 ? upper[bestNr] - v[bestNr] : v[bestNr] - lower[bestNr];
    return nr;
 }
 
@@ -388,14 +354,39 @@ int TvnFastRT::minSelect(double& sel, double& stab, double& best, double& bestDe
                          DeltaVector<double>& update, const DenseVectorView<double>& lower,
                          const DenseVectorView<double>& upper, int start, int incr)
 {
-   const PassArrays in = passArrays(update, lower, upper);
+   listNonzeros(update);
+   const BasicSkip skips = basicSkipFor(update);
+   const SemiSparseVector<double>& d = update.delta;
+   const DenseVectorView<double>& v = update;
+   int nr = -1;
    int bestNr = -1;
-   const int nr = secondPass<false>(sel, stab, best, bestNr, max, in, start, incr);
-   if(nr < 0 && bestNr >= 0)
+   for(int k = start; k < d.size(); k += incr)
    {
-      const DenseVectorView<double>& v = update;
-      bestDelta = update.delta[bestNr] < 0.0 ? upper[bestNr] - v[bestNr] : v[bestNr] - lower[bestNr];
+      const int i = d.index(k);
+      if(skips(i))
+         continue;
+      const double x = d[i];
+      double r;
+      if(x > stab)
+         r = (lower[i] - v[i]) / x;
+      else if(x < -stab)
+         r = (upper[i] - v[i]) / x;
+      else
+         continue;
+      if(r >= max)
+      {
+         sel = r;
+         stab = std::fabs(x);
+         nr = i;
+      }
+      else if(r < best)
+      {
+         best = r;
+         bestNr = i;
+      }
    }
+   if(nr < 0 && bestNr >= 0)
+      bestDelta = d[bestNr] < 0.0 ? upper[bestNr] - v[bestNr] : v[bestNr] - lower[bestNr];
    return nr;
 }
 

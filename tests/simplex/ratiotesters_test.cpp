@@ -318,55 +318,6 @@ FirstPassResult referenceFirstPass(bool positive, double val, double maxabs,
    return {val, maxabs, result};
 }
 
-/// The second pass written out for one direction (see maxSelect /
-/// minSelect).
-struct SecondPassResult
-{
-   int entry;
-   double sel, stab, best, bestDelta;
-};
-
-SecondPassResult referenceSecondPass(bool positive, double sel, double stab, double best,
-                                     double bestDelta, double max,
-                                     const SemiSparseVector<double>& d,
-                                     const DenseVectorView<double>& v,
-                                     const DenseVectorView<double>& lower,
-                                     const DenseVectorView<double>& upper,
-                                     const std::vector<bool>& skipped, int start, int incr)
-{
-   int nr = -1;
-   int bestNr = -1;
-   for(int k = start; k < d.size(); k += incr)
-   {
-      const int i = d.index(k);
-      if(skipped[i])
-         continue;
-      const double x = d[i];
-      double r;
-      if(x > stab)
-         r = ((positive ? upper[i] : lower[i]) - v[i]) / x;
-      else if(x < -stab)
-         r = ((positive ? lower[i] : upper[i]) - v[i]) / x;
-      else
-         continue;
-      if(positive ? r <= max : r >= max)
-      {
-         sel = r;
-         stab = std::fabs(x);
-         nr = i;
-      }
-      else if(positive ? r > best : r < best)
-      {
-         best = r;
-         bestNr = i;
-      }
-   }
-   if(nr < 0 && bestNr >= 0)
-      bestDelta = (d[bestNr] > 0.0) == positive ? upper[bestNr] - v[bestNr]
-                                                : v[bestNr] - lower[bestNr];
-   return {nr, sel, stab, best, bestDelta};
-}
-
 bool sameBits(double a, double b)
 {
    return std::memcmp(&a, &b, sizeof a) == 0;
@@ -457,66 +408,6 @@ TEST(FastFirstPass, BothDirectionsMatchTheWrittenOutForms)
          EXPECT_TRUE(sameBits(val, expected.val)) << what << ": " << val << " against "
                                                   << expected.val;
          EXPECT_EQ(maxabs, expected.maxabs) << what;
-      }
-   }
-}
-
-// The second passes give bit for bit what the written-out forms give (the
-// selection, its ratio with the sign of a zero ratio, the raised minimum
-// pivot, the best ratio beyond the step and its distance), in both
-// directions, with minimum pivots below, among and above the deltas, steps
-// that accept every entry, some or none, and a best carried in from an
-// earlier pass.
-TEST(FastSecondPass, BothDirectionsMatchTheWrittenOutForms)
-{
-   constexpr int rows = 40;
-   constexpr int cols = 30;
-   TvnSolver s{TvnSolver::LEAVE, TvnSolver::COLUMN};
-   prepareHandSetSolver(s, rows, cols);
-   TvnFastRT tester;
-   tester.attachSolver(&s);
-   std::mt19937 rng(29);
-   const double stabs[] = {0.0, 1e-10, 1e-5, 0.7, 2e4};
-   const double steps[] = {0.0, 1e-9, 0.3, 2.0, INF};
-   for(int round = 0; round < 400; ++round)
-   {
-      const std::vector<bool> skipped = fillRandomCovectors(s, rows, round, rng);
-      DeltaVector<double>& update = *s.CoPvec;
-      DenseVectorView<double>& lower = *s.CoLbound;
-      DenseVectorView<double>& upper = *s.CoUbound;
-      const int start = round % 4 == 3 ? 1 : 0;
-      const int incr = round % 4 == 3 ? 2 : 1;
-      for(bool positive : {true, false})
-      {
-         const double sign = positive ? 1.0 : -1.0;
-         const double stab0 = stabs[round % 5];
-         const double max = sign * steps[(round / 5) % 5];
-         const double best0 = round % 3 == 0 ? sign * 0.5 : -sign * 1e100;
-         const double sel0 = 7.0;
-         const double bestDelta0 = -3.0;
-         const SecondPassResult expected =
-            referenceSecondPass(positive, sel0, stab0, best0, bestDelta0, max, update.delta, update,
-                                lower, upper, skipped, start, incr);
-         double sel = sel0;
-         double stab = stab0;
-         double best = best0;
-         double bestDelta = bestDelta0;
-         tester.scanningCovectors = true;
-         const int entry =
-            positive ? tester.maxSelect(sel, stab, best, bestDelta, max, update, lower, upper,
-                                        start, incr)
-                     : tester.minSelect(sel, stab, best, bestDelta, max, update, lower, upper,
-                                        start, incr);
-         tester.scanningCovectors = false;
-         const std::string what =
-            "round " + std::to_string(round) + (positive ? ", positive" : ", negative");
-         EXPECT_EQ(entry, expected.entry) << what;
-         EXPECT_TRUE(sameBits(sel, expected.sel)) << what << ": " << sel << " against "
-                                                  << expected.sel;
-         EXPECT_EQ(stab, expected.stab) << what;
-         EXPECT_TRUE(sameBits(best, expected.best)) << what << ": " << best << " against "
-                                                    << expected.best;
-         EXPECT_TRUE(sameBits(bestDelta, expected.bestDelta)) << what;
       }
    }
 }

@@ -152,12 +152,14 @@ std::vector<int> transposedLByHeap(const CLUFactor& lu, double eps, std::vector<
 } // namespace
 
 // Wide upper bands make the heap outgrow its share after a few stages, dense
-// right-hand sides at once, the arrow's long last column of U in one stage
-// (whose new places then never enter the queue), and single entries in
-// sparse matrices never; the cases run on a fresh factorization and again
-// after Forrest-Tomlin column replacements, which reorder the stages. Every
-// listed form (one vector, two vectors in one walk, no list, no list behind
-// the filter of further right-hand sides) must give the heap form's bits.
+// right-hand sides at once (on mostly slack factors, where the dense finish
+// meets many empty columns of U and, with the large eps, dropped results),
+// the arrow's long last column of U in one stage (whose new places then never
+// enter the queue), and single entries in sparse matrices never; the cases
+// run on a fresh factorization and again after Forrest-Tomlin column
+// replacements, which reorder the stages. Every listed form (one vector, two
+// vectors in one walk, no list, no list behind the filter of further
+// right-hand sides) must give the heap form's bits.
 TEST(RightUSolve, QueueAndDenseFinishMatchTheBinaryHeapBitForBit)
 {
    struct Case
@@ -175,6 +177,8 @@ TEST(RightUSolve, QueueAndDenseFinishMatchTheBinaryHeapBitForBit)
       {randomSparseMatrix(700, 5, 53, 0.9), 3, 1e-16},
       {randomSparseMatrix(500, 6, 54), 250, 1e-16},
       {randomSparseMatrix(500, 6, 55), 500, 1e-2},
+      {randomSparseMatrix(900, 6, 56, 0.9), 150, 1e-16},
+      {randomSparseMatrix(900, 6, 57, 0.9), 400, 1e-2},
       {blockTriangularMatrix(40, 5), 3, 1e-16},
       {arrowMatrix(200), 1, 1e-16},
       {arrowMatrix(200), 3, 1e-3},

@@ -258,13 +258,16 @@ private:
 /// recession cone, c.r < 0). Anything else (a singular or too large
 /// basis, an infeasible LP, the step limit, a limit of the exact solve)
 /// answers UNKNOWN and changes nothing.
-int Tarven::exactSimplexFromBasis(SolutionRecord<Rational>& solution, int stepLimit)
+int Tarven::exactSimplexFromBasis(SolutionRecord<Rational>& solution, int stepLimit,
+                                  long effortBudget)
 {
    const TvnLPBase<Rational>& rlp = *rationalProblem;
    const int m = rlp.rowCount();
    const int n = rlp.columnCount();
-   if(m == 0 || storedRowStatus.size() != m || storedColStatus.size() != n)
+   if(m == 0)
       return TvnSolver::UNKNOWN;
+   if(effortBudget <= 0)
+      effortBudget = EFFORT_BUDGET;
    const ExtendedBounds bounds(rlp, realParameterValue(INFTY));
    const Rational zero(0);
    auto cost = [&](int j) -> Rational {
@@ -298,30 +301,58 @@ int Tarven::exactSimplexFromBasis(SolutionRecord<Rational>& solution, int stepLi
       return sum;
    };
 
+   // The start: the basis the last steps on this LP reached, else the
+   // stored one, else (or when the one chosen is singular) the slack
+   // basis. A nonbasic status that names an infinite bound becomes the
+   // finite one, or the value 0 of a free column.
    std::vector<VarStatus> status(n + m);
    std::vector<int> basis;
-   for(int j = 0; j < n + m; ++j)
+   auto settle = [&](int j, VarStatus wanted) {
+      if(wanted == BASIC)
+         return BASIC;
+      if(bounds.fixed(j))
+         return FIXED;
+      const bool lowerFinite = bounds.finiteLower(j);
+      const bool upperFinite = bounds.finiteUpper(j);
+      if(wanted == ON_UPPER && upperFinite)
+         return ON_UPPER;
+      if(lowerFinite)
+         return ON_LOWER;
+      return upperFinite ? ON_UPPER : ZERO;
+   };
+   auto startFrom = [&](const std::vector<VarStatus>& wanted) {
+      basis.clear();
+      for(int j = 0; j < n + m; ++j)
+      {
+         status[j] = settle(j, wanted[j]);
+         if(status[j] == BASIC)
+            basis.push_back(j);
+      }
+      return static_cast<int>(basis.size()) == m;
+   };
+   std::vector<VarStatus> slackStart(n + m, ON_LOWER);
+   for(int i = 0; i < m; ++i)
+      slackStart[n + i] = BASIC;
+   bool fromSlacks = true;
+   if(exactReachedStatus.size() == static_cast<size_t>(n + m) && startFrom(exactReachedStatus))
+      fromSlacks = false;
+   else if(storedRowStatus.size() == m && storedColStatus.size() == n)
    {
-      status[j] = j < n ? storedColStatus[j] : storedRowStatus[j - n];
-      if(status[j] == BASIC)
-         basis.push_back(j);
-      else if(bounds.fixed(j))
-         status[j] = FIXED;
-      else if((status[j] == ON_LOWER || status[j] == FIXED) && !bounds.finiteLower(j))
-         return TvnSolver::UNKNOWN;
-      else if(status[j] == ON_UPPER && !bounds.finiteUpper(j))
-         return TvnSolver::UNKNOWN;
-      else if(status[j] == FIXED)
-         status[j] = ON_LOWER;
-      else if(status[j] == UNDEFINED)
-         return TvnSolver::UNKNOWN;
-      else if(status[j] == ZERO && bounds.finiteLower(j))
-         status[j] = ON_LOWER; // a nonbasic value of 0 only where no bound is finite
-      else if(status[j] == ZERO && bounds.finiteUpper(j))
-         status[j] = ON_UPPER;
+      std::vector<VarStatus> stored(n + m);
+      for(int j = 0; j < n; ++j)
+         stored[j] = storedColStatus[j];
+      for(int i = 0; i < m; ++i)
+         stored[n + i] = storedRowStatus[i];
+      fromSlacks = !startFrom(stored);
    }
-   if(static_cast<int>(basis.size()) != m)
+   if(fromSlacks)
+      startFrom(slackStart);
+   exactReachedStatus.clear();
+   // Where the steps stopped short, for a later call on the same LP.
+   auto keepReached = [&]() {
+      exactReachedStatus = status;
       return TvnSolver::UNKNOWN;
+   };
    auto nonbasicValue = [&](int j) -> const Rational& {
       switch(status[j])
       {
@@ -352,12 +383,19 @@ int Tarven::exactSimplexFromBasis(SolutionRecord<Rational>& solution, int stepLi
    for(int step = 0; step <= stepLimit; ++step)
    {
       if(limitReached())
-         return TvnSolver::UNKNOWN;
+         return keepReached();
       columns.clear();
       for(const int j : basis)
          columns.push_back(columnOf(j));
       if(!factor.factorize(m, columns, [this]() { return limitReached(); }))
-         return TvnSolver::UNKNOWN;
+      {
+         if(step > 0 || fromSlacks || limitReached())
+            return TvnSolver::UNKNOWN;
+         fromSlacks = true;
+         startFrom(slackStart);
+         --step;
+         continue;
+      }
 
       // x_B = B^-1 (-N x_N) at the start; each step then updates it.
       if(step == 0)
@@ -394,8 +432,8 @@ int Tarven::exactSimplexFromBasis(SolutionRecord<Rational>& solution, int stepLi
       for(int i = 0; i < m; ++i)
          widest = std::max(widest, limbsOf(y[i]));
       effort += factor.limbs() * widest;
-      if(effort > EFFORT_BUDGET)
-         return TvnSolver::UNKNOWN;
+      if(effort > effortBudget)
+         return keepReached();
 
       // Pricing: the largest reduced cost that improves, or with Bland's
       // rule the first one.
@@ -429,7 +467,19 @@ int Tarven::exactSimplexFromBasis(SolutionRecord<Rational>& solution, int stepLi
       if(entering < 0)
       {
          if(phaseOne)
-            return TvnSolver::UNKNOWN;
+         {
+            // No step lowers the sum of infeasibilities: with g = y^T [A, -I]
+            // (g_j = c_j - d_j) every point of the bounds has g.z at most
+            // -(the sum) < 0, while A x - s = 0 gives g.z = 0. So y is an
+            // exact Farkas ray of the rows.
+            solution.farkasRay.setDimension(m);
+            for(int i = 0; i < m; ++i)
+               solution.farkasRay[i] = y[i];
+            solution.validParts = SolutionRecord<Rational>::FARKAS_RAY_VALID;
+            TVN_MSG_INFO1(messageStream << "Exact Farkas ray from the sum of infeasibilities after "
+                                        << step << " exact pivots.\n";);
+            return TvnSolver::INFEASIBLE;
+         }
          std::vector<Rational> x(n + m);
          for(int j = 0; j < n + m; ++j)
             x[j] = status[j] == BASIC ? zero : nonbasicValue(j);
@@ -453,7 +503,7 @@ int Tarven::exactSimplexFromBasis(SolutionRecord<Rational>& solution, int stepLi
          return TvnSolver::OPTIMAL;
       }
       if(step == stepLimit)
-         return TvnSolver::UNKNOWN;
+         return keepReached();
 
       // x_B moves by -direction * alpha per unit step of the entering value.
       alpha.assign(m, Rational(0));
@@ -591,7 +641,7 @@ int Tarven::exactSimplexFromBasis(SolutionRecord<Rational>& solution, int stepLi
          basis[leaving] = entering;
       }
    }
-   return TvnSolver::UNKNOWN;
+   return keepReached();
 }
 
 bool Tarven::exactUnboundedProofHolds(const SolutionRecord<Rational>& solution) const

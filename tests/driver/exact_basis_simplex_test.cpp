@@ -108,17 +108,28 @@ TEST(ExactBasisSimplex, FindsAnExactRayWithAFeasiblePoint)
 
 // A basis of the wrong size, or a step limit that the steps need more than,
 // gives no answer and leaves the record alone.
-TEST(ExactBasisSimplex, GivesNoAnswerWithoutAUsableBasisOrSteps)
+// A stored basis of the wrong size, or none at all, gives way to the slack
+// basis, from which the steps still reach the optimum; without steps left
+// there is no answer and the record stays empty.
+TEST(ExactBasisSimplex, StartsFromTheSlackBasisWithoutAUsableBasisAndStopsAtTheStepLimit)
 {
    Tarven driver;
    configureExact(driver, 0.0);
    loadLpText(driver, "two_rows", kTwoRows);
    RationalRecord record;
    storeBasis(driver, {2});
-   EXPECT_EQ(driver.exactSimplexFromBasis(record, 20), TvnSolver::UNKNOWN);
+   EXPECT_EQ(driver.exactSimplexFromBasis(record, 20), TvnSolver::OPTIMAL);
+   EXPECT_EQ(record.primalValues[0], 3);
+   EXPECT_EQ(record.primalValues[1], 1);
+   driver.storedColStatus.resize(0);
+   driver.storedRowStatus.resize(0);
+   RationalRecord fromSlacks;
+   EXPECT_EQ(driver.exactSimplexFromBasis(fromSlacks, 20), TvnSolver::OPTIMAL);
+   EXPECT_EQ(fromSlacks.dualValues[0], fraction(-1, 2));
    storeBasis(driver, {2, 3});
-   EXPECT_EQ(driver.exactSimplexFromBasis(record, 0), TvnSolver::UNKNOWN);
-   EXPECT_FALSE(record.hasPrimal());
+   RationalRecord none;
+   EXPECT_EQ(driver.exactSimplexFromBasis(none, 0), TvnSolver::UNKNOWN);
+   EXPECT_FALSE(none.hasPrimal());
 }
 
 // Random LPs whose columns come in nearly parallel pairs (a column and a

@@ -619,9 +619,12 @@ public:
    /// Set while the refinement loop solves an auxiliary LP of the
    /// unboundedness or feasibility test.
    bool refiningAuxiliaryLP = false;
-   /// The statuses of [A, -I] where the last exact simplex steps stopped
-   /// short (empty when they ended): later steps on the LP go on from there.
-   std::vector<VarStatus> exactReachedStatus;
+   /// The statuses of [A, -I] where exact simplex steps stopped short, one
+   /// entry for each size of LP (the LP and its auxiliary LPs): later steps
+   /// on an LP of that size go on from there.
+   std::vector<std::vector<VarStatus>> exactReachedStatus;
+   /// Whether exact steps on the rational LP as it is stopped short.
+   bool exactStepsPending() const;
    /// In the stored basis, a row with a slack column whose own logical is
    /// basic while the slack is not trades places with its slack.
    void preferSlacksInBasis();

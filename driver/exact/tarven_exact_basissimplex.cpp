@@ -334,8 +334,14 @@ int Tarven::exactSimplexFromBasis(SolutionRecord<Rational>& solution, int stepLi
    for(int i = 0; i < m; ++i)
       slackStart[n + i] = BASIC;
    bool fromSlacks = true;
-   if(exactReachedStatus.size() == static_cast<size_t>(n + m) && startFrom(exactReachedStatus))
-      fromSlacks = false;
+   const auto reached = std::find_if(
+      exactReachedStatus.begin(), exactReachedStatus.end(),
+      [&](const std::vector<VarStatus>& statuses) { return statuses.size() == status.size(); });
+   if(reached != exactReachedStatus.end())
+   {
+      fromSlacks = !startFrom(*reached);
+      exactReachedStatus.erase(reached);
+   }
    else if(storedRowStatus.size() == m && storedColStatus.size() == n)
    {
       std::vector<VarStatus> stored(n + m);
@@ -347,10 +353,9 @@ int Tarven::exactSimplexFromBasis(SolutionRecord<Rational>& solution, int stepLi
    }
    if(fromSlacks)
       startFrom(slackStart);
-   exactReachedStatus.clear();
    // Where the steps stopped short, for a later call on the same LP.
    auto keepReached = [&]() {
-      exactReachedStatus = status;
+      exactReachedStatus.push_back(status);
       return TvnSolver::UNKNOWN;
    };
    auto nonbasicValue = [&](int j) -> const Rational& {
@@ -378,6 +383,15 @@ int Tarven::exactSimplexFromBasis(SolutionRecord<Rational>& solution, int stepLi
    ExactBasisFactor factor;
    std::vector<Entries> columns;
    std::vector<Rational> basic, y, alpha;
+   // The columns and costs in double precision, for the pricing.
+   std::vector<std::vector<std::pair<int, double>>> columnsApproximate(n);
+   std::vector<double> costApproximate(n + m, 0.0), yApproximate(m, 0.0);
+   for(int j = 0; j < n; ++j)
+   {
+      for(const auto& entry : columnOf(j))
+         columnsApproximate[j].emplace_back(entry.first, static_cast<double>(entry.second));
+      costApproximate[j] = static_cast<double>(cost(j));
+   }
    int degenerateRun = 0;
    long effort = 0;
    for(int step = 0; step <= stepLimit; ++step)
@@ -436,31 +450,79 @@ int Tarven::exactSimplexFromBasis(SolutionRecord<Rational>& solution, int stepLi
          return keepReached();
 
       // Pricing: the largest reduced cost that improves, or with Bland's
-      // rule the first one.
+      // rule the first one. Dantzig's choice is made in double precision
+      // and confirmed exactly; only when no approximate choice holds are
+      // all reduced costs computed exactly.
       const bool bland = degenerateRun >= 10;
       int entering = -1;
       int direction = 0;
-      Rational best(0);
-      for(int j = 0; j < n + m; ++j)
-      {
-         if(status[j] == BASIC || status[j] == FIXED)
-            continue;
+      auto improvingDirection = [&](int j) {
          const Rational d = (phaseOne ? zero : cost(j)) - dotColumn(y, j);
          const int sign = signOf(d);
-         if(sign == 0)
-            continue;
-         const bool up = sign < 0 && status[j] != ON_UPPER;
-         const bool down = sign > 0 && status[j] != ON_LOWER;
-         if(!up && !down)
-            continue;
-         const Rational size = absoluteValue(d);
-         if(entering < 0 || (!bland && size > best))
+         if(sign < 0 && status[j] != ON_UPPER)
+            return 1;
+         if(sign > 0 && status[j] != ON_LOWER)
+            return -1;
+         return 0;
+      };
+      if(!bland)
+      {
+         for(int i = 0; i < m; ++i)
+            yApproximate[i] = static_cast<double>(y[i]);
+         int choice = -1;
+         double largest = 0.0;
+         for(int j = 0; j < n + m; ++j)
          {
-            entering = j;
-            direction = up ? 1 : -1;
-            best = size;
-            if(bland)
-               break;
+            if(status[j] == BASIC || status[j] == FIXED)
+               continue;
+            double d = phaseOne ? 0.0 : costApproximate[j];
+            if(j >= n)
+               d += yApproximate[j - n];
+            else
+            {
+               for(const auto& entry : columnsApproximate[j])
+                  d -= yApproximate[entry.first] * entry.second;
+            }
+            if(!std::isfinite(d) || !((d < 0.0 && status[j] != ON_UPPER) ||
+                                      (d > 0.0 && status[j] != ON_LOWER)))
+               continue;
+            if(std::fabs(d) > largest)
+            {
+               largest = std::fabs(d);
+               choice = j;
+            }
+         }
+         if(choice >= 0)
+         {
+            direction = improvingDirection(choice);
+            if(direction != 0)
+               entering = choice;
+         }
+      }
+      if(entering < 0)
+      {
+         Rational best(0);
+         for(int j = 0; j < n + m; ++j)
+         {
+            if(status[j] == BASIC || status[j] == FIXED)
+               continue;
+            const Rational d = (phaseOne ? zero : cost(j)) - dotColumn(y, j);
+            const int sign = signOf(d);
+            if(sign == 0)
+               continue;
+            const bool up = sign < 0 && status[j] != ON_UPPER;
+            const bool down = sign > 0 && status[j] != ON_LOWER;
+            if(!up && !down)
+               continue;
+            const Rational size = absoluteValue(d);
+            if(entering < 0 || (!bland && size > best))
+            {
+               entering = j;
+               direction = up ? 1 : -1;
+               best = size;
+               if(bland)
+                  break;
+            }
          }
       }
 

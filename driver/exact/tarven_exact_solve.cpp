@@ -212,6 +212,17 @@ void Tarven::solveWithRefinement()
       liftCoefficients();
 
    int status = lastStatus;
+   // Exact steps on the LP that stopped short go on before the LP is
+   // refined again: its refinement stalled once and would stall again.
+   auto resumeExactSteps = [this](int& outcome) {
+      if(!exactStepsPending())
+         return false;
+      const int exact = solveByExactSteps();
+      if(exact == TvnSolver::UNKNOWN)
+         return false;
+      outcome = exact;
+      return true;
+   };
    bool unboundednessRejected = false;
    bool feasibilityProved = false;
    bool infeasibilityRetested = false;
@@ -286,6 +297,8 @@ void Tarven::solveWithRefinement()
          unboundednessRejected = true;
          if(limitReached())
             break;
+         if(resumeExactSteps(status))
+            break;
          continue;
       }
       if(infeasible && !feasibilityProved)
@@ -326,6 +339,8 @@ void Tarven::solveWithRefinement()
          }
          TVN_MSG_INFO1(messageStream << "Primal feasible.  Optimizing again.\n";);
          if(limitReached())
+            break;
+         if(resumeExactSteps(status))
             break;
          continue;
       }
@@ -419,6 +434,14 @@ void Tarven::solveWithRefinement()
    statistics.solvingClock->stopTiming();
 }
 
+bool Tarven::exactStepsPending() const
+{
+   const size_t size =
+      static_cast<size_t>(rationalProblem->rowCount()) + static_cast<size_t>(rationalProblem->columnCount());
+   return std::any_of(exactReachedStatus.begin(), exactReachedStatus.end(),
+                      [size](const std::vector<VarStatus>& statuses) { return statuses.size() == size; });
+}
+
 /// Exact primal simplex steps on the LP in equality form, from the basis
 /// the last steps reached, else the stored basis, else the slack basis,
 /// with a step limit of a few times rows plus columns and twice the work
@@ -437,7 +460,7 @@ int Tarven::solveByExactSteps()
    const int n = rlp.columnCount();
    if(m == 0 || m > largestExactRows || limitReached())
       return TvnSolver::UNKNOWN;
-   TVN_MSG_INFO1(messageStream << "No answer from the refinement; trying exact simplex steps.\n";);
+   TVN_MSG_INFO1(messageStream << "Exact simplex steps on the LP.\n";);
    SolveStatistics& statistics = *solveStatistics;
    statistics.rationalClock->startTiming();
    if(storedRowStatus.size() != m || storedColStatus.size() != n)

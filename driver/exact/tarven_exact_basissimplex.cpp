@@ -9,11 +9,10 @@
 #include <algorithm>
 #include <cmath>
 #include <limits>
-#include <map>
-#include <set>
 #include <utility>
 #include <vector>
 
+#include "driver/exact/exact_basis_factor.h"
 #include "driver/exact/extended_bounds.h"
 #include "driver/tarven.h"
 
@@ -25,11 +24,9 @@ namespace tarven
 namespace
 {
 
-using Entries = std::vector<std::pair<int, Rational>>;
-
-/// The most entry updates one factorization may make: the elimination fills
-/// in, and on a large basis it would run far longer than any refinement.
-constexpr long FACTOR_BUDGET = 4000000;
+using exact_steps::Entries;
+using exact_steps::ExactBasisFactor;
+using exact_steps::limbsOf;
 
 /// The most work the steps may take, in word operations of the exact
 /// solves (the words of the factors times those of the dual values, summed
@@ -38,226 +35,28 @@ constexpr long FACTOR_BUDGET = 4000000;
 /// remedies.
 constexpr long EFFORT_BUDGET = 400000000;
 
-/// The machine words of the numerator and the denominator.
-long limbsOf(const Rational& value)
-{
-   return static_cast<long>(mpz_size(mpq_numref(value.mpq())) + mpz_size(mpq_denref(value.mpq())));
-}
-
-/// a -= f * b, without temporaries.
-void subtractProduct(Rational& a, const Rational& f, const Rational& b, mpq_t scratch)
-{
-   mpq_mul(scratch, f.mpq(), b.mpq());
-   mpq_sub(a.mpq(), a.mpq(), scratch);
-}
-
-/// Exact LU factorization of a square basis matrix B (rows 0..m-1, basis
-/// positions 0..m-1) by Gaussian elimination with a sparsity choice of the
-/// pivots (fewest entries in the column, then in the row); exact arithmetic
-/// needs no stability test. Solves B x = b and B^T y = c.
-class ExactBasisFactor
-{
-public:
-   ExactBasisFactor()
-   {
-      mpq_init(scratch);
-   }
-   ~ExactBasisFactor()
-   {
-      mpq_clear(scratch);
-   }
-   ExactBasisFactor(const ExactBasisFactor&) = delete;
-   ExactBasisFactor& operator=(const ExactBasisFactor&) = delete;
-
-   /// columns[k]: the entries (row, value) of the basis column at position
-   /// k. False when B is singular, the budget runs out or `stop` answers
-   /// true (asked every few pivots: with long numbers one factorization can
-   /// outlast a time limit).
-   template <class Stop>
-   bool factorize(int m, const std::vector<Entries>& columns, Stop&& stop)
-   {
-      steps.clear();
-      std::vector<std::map<int, Rational>> rows(m);
-      std::vector<std::set<int>> rowsOfPosition(m);
-      for(int k = 0; k < m; ++k)
-      {
-         for(const auto& entry : columns[k])
-         {
-            rows[entry.first][k] = entry.second;
-            rowsOfPosition[k].insert(entry.first);
-         }
-      }
-      std::vector<bool> done(m, false);
-      long budget = FACTOR_BUDGET;
-      for(int s = 0; s < m; ++s)
-      {
-         if(s % 16 == 15 && stop())
-            return false;
-         int position = -1;
-         for(int k = 0; k < m; ++k)
-         {
-            if(done[k])
-               continue;
-            if(rowsOfPosition[k].empty())
-               return false;
-            if(position < 0 || rowsOfPosition[k].size() < rowsOfPosition[position].size())
-               position = k;
-         }
-         int pivotRow = -1;
-         for(const int i : rowsOfPosition[position])
-         {
-            if(pivotRow < 0 || rows[i].size() < rows[pivotRow].size())
-               pivotRow = i;
-         }
-         Step step;
-         step.row = pivotRow;
-         step.position = position;
-         step.pivot = rows[pivotRow][position];
-         for(const auto& entry : rows[pivotRow])
-         {
-            rowsOfPosition[entry.first].erase(pivotRow);
-            if(entry.first != position)
-               step.upper.emplace_back(entry.first, entry.second);
-         }
-         const std::vector<int> others(rowsOfPosition[position].begin(), rowsOfPosition[position].end());
-         for(const int i : others)
-         {
-            Rational factor = rows[i][position] / step.pivot;
-            rows[i].erase(position);
-            budget -= static_cast<long>(step.upper.size()) + 1;
-            if(budget < 0)
-               return false;
-            for(const auto& entry : step.upper)
-            {
-               auto found = rows[i].find(entry.first);
-               if(found == rows[i].end())
-               {
-                  Rational value(0);
-                  subtractProduct(value, factor, entry.second, scratch);
-                  rows[i].emplace(entry.first, std::move(value));
-                  rowsOfPosition[entry.first].insert(i);
-               }
-               else
-               {
-                  subtractProduct(found->second, factor, entry.second, scratch);
-                  if(found->second == 0)
-                  {
-                     rows[i].erase(found);
-                     rowsOfPosition[entry.first].erase(i);
-                  }
-               }
-            }
-            step.lower.emplace_back(i, std::move(factor));
-         }
-         rowsOfPosition[position].clear();
-         rows[pivotRow].clear();
-         done[position] = true;
-         steps.push_back(std::move(step));
-      }
-      limbCount = 0;
-      for(const Step& step : steps)
-      {
-         limbCount += limbsOf(step.pivot);
-         for(const auto& entry : step.upper)
-            limbCount += limbsOf(entry.second);
-         for(const auto& entry : step.lower)
-            limbCount += limbsOf(entry.second);
-      }
-      return true;
-   }
-
-   /// B x = b; b by rows in, x by basis positions out.
-   void solve(std::vector<Rational>& values) const
-   {
-      for(const Step& step : steps)
-      {
-         const Rational& pivotValue = values[step.row];
-         if(pivotValue == 0)
-            continue;
-         for(const auto& entry : step.lower)
-            subtractProduct(values[entry.first], entry.second, pivotValue, scratch);
-      }
-      std::vector<Rational> x(values.size(), Rational(0));
-      for(auto s = steps.rbegin(); s != steps.rend(); ++s)
-      {
-         Rational value = values[s->row];
-         for(const auto& entry : s->upper)
-         {
-            if(x[entry.first] != 0)
-               subtractProduct(value, entry.second, x[entry.first], scratch);
-         }
-         if(value != 0)
-            value /= s->pivot;
-         x[s->position] = std::move(value);
-      }
-      values.swap(x);
-   }
-
-   /// B^T y = c; c by basis positions in, y by rows out.
-   void solveTranspose(std::vector<Rational>& values) const
-   {
-      std::vector<Rational> w(values.size(), Rational(0));
-      for(const Step& step : steps)
-      {
-         Rational value = values[step.position];
-         if(value == 0)
-            continue;
-         value /= step.pivot;
-         for(const auto& entry : step.upper)
-            subtractProduct(values[entry.first], entry.second, value, scratch);
-         w[step.row] = std::move(value);
-      }
-      for(auto s = steps.rbegin(); s != steps.rend(); ++s)
-      {
-         for(const auto& entry : s->lower)
-         {
-            if(w[entry.first] != 0)
-               subtractProduct(w[s->row], entry.second, w[entry.first], scratch);
-         }
-      }
-      values.swap(w);
-   }
-
-   /// The machine words of all numbers in the factors: a solve takes about
-   /// this many word operations times the words of the vector's entries.
-   long limbs() const
-   {
-      return limbCount;
-   }
-
-private:
-   /// One elimination: row `row` is the pivot row, its entry at `position`
-   /// the pivot, `upper` its other entries (by position), `lower` the
-   /// factors (row, factor) by which it was taken from the other rows.
-   struct Step
-   {
-      int row = 0;
-      int position = 0;
-      Rational pivot;
-      Entries upper;
-      Entries lower;
-   };
-   std::vector<Step> steps;
-   long limbCount = 0;
-   mutable mpq_t scratch;
-};
-
 } // namespace
 
 /// Primal simplex in exact arithmetic on A x - r = 0, l <= x <= u,
 /// b <= r <= b (column n + i is -e_i, the activity of row i), min c.x,
-/// started from the stored basis. While some basic value lies outside its
-/// bounds, the costs are those of the sum of infeasibilities (phase 1), the
-/// ratio test stopping at the first breakpoint; then c. Dantzig pricing,
-/// Bland's rule after a run of degenerate steps. Every step refactorizes
-/// the basis exactly.
+/// started from the basis where earlier steps on an LP of this size
+/// stopped short, else from the stored basis, else (and when that one is
+/// singular or has the wrong size) from the slack basis. While some basic
+/// value lies outside its bounds, the costs are those of the sum of
+/// infeasibilities (phase 1), the ratio test stopping at the first
+/// breakpoint; then c. Dantzig pricing (chosen in double precision and
+/// confirmed exactly), Bland's rule after a run of degenerate steps. Every
+/// step refactorizes the basis exactly: column replacements, whose eta
+/// columns hold numbers as long as the factors', were slower.
 ///
 /// OPTIMAL: the record holds the exact optimum (primal, dual, s = A x,
 /// d = c - A^T y) and the stored statuses its basis. UNBOUNDED: the record
 /// holds an exactly feasible point and an exact ray (A r = 0, in the
-/// recession cone, c.r < 0). Anything else (a singular or too large
-/// basis, an infeasible LP, the step limit, a limit of the exact solve)
-/// answers UNKNOWN and changes nothing.
+/// recession cone, c.r < 0). INFEASIBLE: the sum of infeasibilities
+/// cannot fall, and the record holds only its duals, an exact Farkas ray.
+/// Anything else (a basis too large to factorize, the step limit or the
+/// work budget, a limit of the exact solve) answers UNKNOWN and leaves the
+/// record alone; the basis reached is kept for the next steps.
 int Tarven::exactSimplexFromBasis(SolutionRecord<Rational>& solution, int stepLimit,
                                   long effortBudget)
 {

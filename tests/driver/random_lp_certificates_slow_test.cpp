@@ -111,7 +111,8 @@ const std::set<int> kKnownFloatingPointFailures = {};
 /// of the retry ladder, and the exact simplex steps that follow (with a
 /// work budget) need more time than the limit of a solve: about 230 to 250
 /// rational pivots on bases whose numbers have thousands of bits (36, 208:
-/// about 50 s in all), or more steps than the budget allows (278). No
+/// about 50 s in all), or more steps than the budget allows (278: about 45
+/// s; 128 ends right in about 25 s of the 30 s of processor time). No
 /// wrong status and no failed certificate.
 const std::set<int> kKnownExactFailures = {36, 208, 278};
 

@@ -565,7 +565,15 @@ public:
    /// exact/tarven_exact_basissimplex.cpp): OPTIMAL with the exact optimum
    /// in the record and its basis stored, UNBOUNDED with an exactly feasible
    /// point and an exact ray in the record, UNKNOWN without change.
-   int exactSimplexFromBasis(SolutionRecord<Rational>& solution, int stepLimit);
+   /// INFEASIBLE with an exact Farkas ray (the record's only part) when the
+   /// sum of infeasibilities cannot fall. effortBudget bounds the work of
+   /// the exact solves (0: the default, about ten seconds).
+   int exactSimplexFromBasis(SolutionRecord<Rational>& solution, int stepLimit,
+                             long effortBudget = 0);
+   /// The last resort of the exact solve when refinement and tests end
+   /// without an answer: exact simplex steps on the LP in equality form
+   /// (see exact/tarven_exact_solve.cpp).
+   int solveByExactSteps();
    /// The record's primal values are exactly feasible and its unbounded ray
    /// an exact ray of the LP in equality form (A r = 0, in the recession
    /// cone of the bounds, c.r < 0).
@@ -611,6 +619,12 @@ public:
    /// Set while the refinement loop solves an auxiliary LP of the
    /// unboundedness or feasibility test.
    bool refiningAuxiliaryLP = false;
+   /// The statuses of [A, -I] where exact simplex steps stopped short, one
+   /// entry for each size of LP (the LP and its auxiliary LPs): later steps
+   /// on an LP of that size go on from there.
+   std::vector<std::vector<VarStatus>> exactReachedStatus;
+   /// Whether exact steps on the rational LP as it is stopped short.
+   bool exactStepsPending() const;
    /// In the stored basis, a row with a slack column whose own logical is
    /// basic while the slack is not trades places with its slack.
    void preferSlacksInBasis();

@@ -9,11 +9,10 @@
 #include <algorithm>
 #include <cmath>
 #include <limits>
-#include <map>
-#include <set>
 #include <utility>
 #include <vector>
 
+#include "driver/exact/exact_basis_factor.h"
 #include "driver/exact/extended_bounds.h"
 #include "driver/tarven.h"
 
@@ -25,11 +24,9 @@ namespace tarven
 namespace
 {
 
-using Entries = std::vector<std::pair<int, Rational>>;
-
-/// The most entry updates one factorization may make: the elimination fills
-/// in, and on a large basis it would run far longer than any refinement.
-constexpr long FACTOR_BUDGET = 4000000;
+using exact_steps::Entries;
+using exact_steps::ExactBasisFactor;
+using exact_steps::limbsOf;
 
 /// The most work the steps may take, in word operations of the exact
 /// solves (the words of the factors times those of the dual values, summed
@@ -38,233 +35,38 @@ constexpr long FACTOR_BUDGET = 4000000;
 /// remedies.
 constexpr long EFFORT_BUDGET = 400000000;
 
-/// The machine words of the numerator and the denominator.
-long limbsOf(const Rational& value)
-{
-   return static_cast<long>(mpz_size(mpq_numref(value.mpq())) + mpz_size(mpq_denref(value.mpq())));
-}
-
-/// a -= f * b, without temporaries.
-void subtractProduct(Rational& a, const Rational& f, const Rational& b, mpq_t scratch)
-{
-   mpq_mul(scratch, f.mpq(), b.mpq());
-   mpq_sub(a.mpq(), a.mpq(), scratch);
-}
-
-/// Exact LU factorization of a square basis matrix B (rows 0..m-1, basis
-/// positions 0..m-1) by Gaussian elimination with a sparsity choice of the
-/// pivots (fewest entries in the column, then in the row); exact arithmetic
-/// needs no stability test. Solves B x = b and B^T y = c.
-class ExactBasisFactor
-{
-public:
-   ExactBasisFactor()
-   {
-      mpq_init(scratch);
-   }
-   ~ExactBasisFactor()
-   {
-      mpq_clear(scratch);
-   }
-   ExactBasisFactor(const ExactBasisFactor&) = delete;
-   ExactBasisFactor& operator=(const ExactBasisFactor&) = delete;
-
-   /// columns[k]: the entries (row, value) of the basis column at position
-   /// k. False when B is singular, the budget runs out or `stop` answers
-   /// true (asked every few pivots: with long numbers one factorization can
-   /// outlast a time limit).
-   template <class Stop>
-   bool factorize(int m, const std::vector<Entries>& columns, Stop&& stop)
-   {
-      steps.clear();
-      std::vector<std::map<int, Rational>> rows(m);
-      std::vector<std::set<int>> rowsOfPosition(m);
-      for(int k = 0; k < m; ++k)
-      {
-         for(const auto& entry : columns[k])
-         {
-            rows[entry.first][k] = entry.second;
-            rowsOfPosition[k].insert(entry.first);
-         }
-      }
-      std::vector<bool> done(m, false);
-      long budget = FACTOR_BUDGET;
-      for(int s = 0; s < m; ++s)
-      {
-         if(s % 16 == 15 && stop())
-            return false;
-         int position = -1;
-         for(int k = 0; k < m; ++k)
-         {
-            if(done[k])
-               continue;
-            if(rowsOfPosition[k].empty())
-               return false;
-            if(position < 0 || rowsOfPosition[k].size() < rowsOfPosition[position].size())
-               position = k;
-         }
-         int pivotRow = -1;
-         for(const int i : rowsOfPosition[position])
-         {
-            if(pivotRow < 0 || rows[i].size() < rows[pivotRow].size())
-               pivotRow = i;
-         }
-         Step step;
-         step.row = pivotRow;
-         step.position = position;
-         step.pivot = rows[pivotRow][position];
-         for(const auto& entry : rows[pivotRow])
-         {
-            rowsOfPosition[entry.first].erase(pivotRow);
-            if(entry.first != position)
-               step.upper.emplace_back(entry.first, entry.second);
-         }
-         const std::vector<int> others(rowsOfPosition[position].begin(), rowsOfPosition[position].end());
-         for(const int i : others)
-         {
-            Rational factor = rows[i][position] / step.pivot;
-            rows[i].erase(position);
-            budget -= static_cast<long>(step.upper.size()) + 1;
-            if(budget < 0)
-               return false;
-            for(const auto& entry : step.upper)
-            {
-               auto found = rows[i].find(entry.first);
-               if(found == rows[i].end())
-               {
-                  Rational value(0);
-                  subtractProduct(value, factor, entry.second, scratch);
-                  rows[i].emplace(entry.first, std::move(value));
-                  rowsOfPosition[entry.first].insert(i);
-               }
-               else
-               {
-                  subtractProduct(found->second, factor, entry.second, scratch);
-                  if(found->second == 0)
-                  {
-                     rows[i].erase(found);
-                     rowsOfPosition[entry.first].erase(i);
-                  }
-               }
-            }
-            step.lower.emplace_back(i, std::move(factor));
-         }
-         rowsOfPosition[position].clear();
-         rows[pivotRow].clear();
-         done[position] = true;
-         steps.push_back(std::move(step));
-      }
-      limbCount = 0;
-      for(const Step& step : steps)
-      {
-         limbCount += limbsOf(step.pivot);
-         for(const auto& entry : step.upper)
-            limbCount += limbsOf(entry.second);
-         for(const auto& entry : step.lower)
-            limbCount += limbsOf(entry.second);
-      }
-      return true;
-   }
-
-   /// B x = b; b by rows in, x by basis positions out.
-   void solve(std::vector<Rational>& values) const
-   {
-      for(const Step& step : steps)
-      {
-         const Rational& pivotValue = values[step.row];
-         if(pivotValue == 0)
-            continue;
-         for(const auto& entry : step.lower)
-            subtractProduct(values[entry.first], entry.second, pivotValue, scratch);
-      }
-      std::vector<Rational> x(values.size(), Rational(0));
-      for(auto s = steps.rbegin(); s != steps.rend(); ++s)
-      {
-         Rational value = values[s->row];
-         for(const auto& entry : s->upper)
-         {
-            if(x[entry.first] != 0)
-               subtractProduct(value, entry.second, x[entry.first], scratch);
-         }
-         if(value != 0)
-            value /= s->pivot;
-         x[s->position] = std::move(value);
-      }
-      values.swap(x);
-   }
-
-   /// B^T y = c; c by basis positions in, y by rows out.
-   void solveTranspose(std::vector<Rational>& values) const
-   {
-      std::vector<Rational> w(values.size(), Rational(0));
-      for(const Step& step : steps)
-      {
-         Rational value = values[step.position];
-         if(value == 0)
-            continue;
-         value /= step.pivot;
-         for(const auto& entry : step.upper)
-            subtractProduct(values[entry.first], entry.second, value, scratch);
-         w[step.row] = std::move(value);
-      }
-      for(auto s = steps.rbegin(); s != steps.rend(); ++s)
-      {
-         for(const auto& entry : s->lower)
-         {
-            if(w[entry.first] != 0)
-               subtractProduct(w[s->row], entry.second, w[entry.first], scratch);
-         }
-      }
-      values.swap(w);
-   }
-
-   /// The machine words of all numbers in the factors: a solve takes about
-   /// this many word operations times the words of the vector's entries.
-   long limbs() const
-   {
-      return limbCount;
-   }
-
-private:
-   /// One elimination: row `row` is the pivot row, its entry at `position`
-   /// the pivot, `upper` its other entries (by position), `lower` the
-   /// factors (row, factor) by which it was taken from the other rows.
-   struct Step
-   {
-      int row = 0;
-      int position = 0;
-      Rational pivot;
-      Entries upper;
-      Entries lower;
-   };
-   std::vector<Step> steps;
-   long limbCount = 0;
-   mutable mpq_t scratch;
-};
-
 } // namespace
 
 /// Primal simplex in exact arithmetic on A x - r = 0, l <= x <= u,
 /// b <= r <= b (column n + i is -e_i, the activity of row i), min c.x,
-/// started from the stored basis. While some basic value lies outside its
-/// bounds, the costs are those of the sum of infeasibilities (phase 1), the
-/// ratio test stopping at the first breakpoint; then c. Dantzig pricing,
-/// Bland's rule after a run of degenerate steps. Every step refactorizes
-/// the basis exactly.
+/// started from the basis where earlier steps on an LP of this size
+/// stopped short, else from the stored basis, else (and when that one is
+/// singular or has the wrong size) from the slack basis. While some basic
+/// value lies outside its bounds, the costs are those of the sum of
+/// infeasibilities (phase 1), the ratio test stopping at the first
+/// breakpoint; then c. Dantzig pricing (chosen in double precision and
+/// confirmed exactly), Bland's rule after a run of degenerate steps. Every
+/// step refactorizes the basis exactly: column replacements, whose eta
+/// columns hold numbers as long as the factors', were slower.
 ///
 /// OPTIMAL: the record holds the exact optimum (primal, dual, s = A x,
 /// d = c - A^T y) and the stored statuses its basis. UNBOUNDED: the record
 /// holds an exactly feasible point and an exact ray (A r = 0, in the
-/// recession cone, c.r < 0). Anything else (a singular or too large
-/// basis, an infeasible LP, the step limit, a limit of the exact solve)
-/// answers UNKNOWN and changes nothing.
-int Tarven::exactSimplexFromBasis(SolutionRecord<Rational>& solution, int stepLimit)
+/// recession cone, c.r < 0). INFEASIBLE: the sum of infeasibilities
+/// cannot fall, and the record holds only its duals, an exact Farkas ray.
+/// Anything else (a basis too large to factorize, the step limit or the
+/// work budget, a limit of the exact solve) answers UNKNOWN and leaves the
+/// record alone; the basis reached is kept for the next steps.
+int Tarven::exactSimplexFromBasis(SolutionRecord<Rational>& solution, int stepLimit,
+                                  long effortBudget)
 {
    const TvnLPBase<Rational>& rlp = *rationalProblem;
    const int m = rlp.rowCount();
    const int n = rlp.columnCount();
-   if(m == 0 || storedRowStatus.size() != m || storedColStatus.size() != n)
+   if(m == 0)
       return TvnSolver::UNKNOWN;
+   if(effortBudget <= 0)
+      effortBudget = EFFORT_BUDGET;
    const ExtendedBounds bounds(rlp, realParameterValue(INFTY));
    const Rational zero(0);
    auto cost = [&](int j) -> Rational {
@@ -298,30 +100,63 @@ int Tarven::exactSimplexFromBasis(SolutionRecord<Rational>& solution, int stepLi
       return sum;
    };
 
+   // The start: the basis the last steps on this LP reached, else the
+   // stored one, else (or when the one chosen is singular) the slack
+   // basis. A nonbasic status that names an infinite bound becomes the
+   // finite one, or the value 0 of a free column.
    std::vector<VarStatus> status(n + m);
    std::vector<int> basis;
-   for(int j = 0; j < n + m; ++j)
+   auto settle = [&](int j, VarStatus wanted) {
+      if(wanted == BASIC)
+         return BASIC;
+      if(bounds.fixed(j))
+         return FIXED;
+      const bool lowerFinite = bounds.finiteLower(j);
+      const bool upperFinite = bounds.finiteUpper(j);
+      if(wanted == ON_UPPER && upperFinite)
+         return ON_UPPER;
+      if(lowerFinite)
+         return ON_LOWER;
+      return upperFinite ? ON_UPPER : ZERO;
+   };
+   auto startFrom = [&](const std::vector<VarStatus>& wanted) {
+      basis.clear();
+      for(int j = 0; j < n + m; ++j)
+      {
+         status[j] = settle(j, wanted[j]);
+         if(status[j] == BASIC)
+            basis.push_back(j);
+      }
+      return static_cast<int>(basis.size()) == m;
+   };
+   std::vector<VarStatus> slackStart(n + m, ON_LOWER);
+   for(int i = 0; i < m; ++i)
+      slackStart[n + i] = BASIC;
+   bool fromSlacks = true;
+   const auto reached = std::find_if(
+      exactReachedStatus.begin(), exactReachedStatus.end(),
+      [&](const std::vector<VarStatus>& statuses) { return statuses.size() == status.size(); });
+   if(reached != exactReachedStatus.end())
    {
-      status[j] = j < n ? storedColStatus[j] : storedRowStatus[j - n];
-      if(status[j] == BASIC)
-         basis.push_back(j);
-      else if(bounds.fixed(j))
-         status[j] = FIXED;
-      else if((status[j] == ON_LOWER || status[j] == FIXED) && !bounds.finiteLower(j))
-         return TvnSolver::UNKNOWN;
-      else if(status[j] == ON_UPPER && !bounds.finiteUpper(j))
-         return TvnSolver::UNKNOWN;
-      else if(status[j] == FIXED)
-         status[j] = ON_LOWER;
-      else if(status[j] == UNDEFINED)
-         return TvnSolver::UNKNOWN;
-      else if(status[j] == ZERO && bounds.finiteLower(j))
-         status[j] = ON_LOWER; // a nonbasic value of 0 only where no bound is finite
-      else if(status[j] == ZERO && bounds.finiteUpper(j))
-         status[j] = ON_UPPER;
+      fromSlacks = !startFrom(*reached);
+      exactReachedStatus.erase(reached);
    }
-   if(static_cast<int>(basis.size()) != m)
+   else if(storedRowStatus.size() == m && storedColStatus.size() == n)
+   {
+      std::vector<VarStatus> stored(n + m);
+      for(int j = 0; j < n; ++j)
+         stored[j] = storedColStatus[j];
+      for(int i = 0; i < m; ++i)
+         stored[n + i] = storedRowStatus[i];
+      fromSlacks = !startFrom(stored);
+   }
+   if(fromSlacks)
+      startFrom(slackStart);
+   // Where the steps stopped short, for a later call on the same LP.
+   auto keepReached = [&]() {
+      exactReachedStatus.push_back(status);
       return TvnSolver::UNKNOWN;
+   };
    auto nonbasicValue = [&](int j) -> const Rational& {
       switch(status[j])
       {
@@ -347,17 +182,33 @@ int Tarven::exactSimplexFromBasis(SolutionRecord<Rational>& solution, int stepLi
    ExactBasisFactor factor;
    std::vector<Entries> columns;
    std::vector<Rational> basic, y, alpha;
+   // The columns and costs in double precision, for the pricing.
+   std::vector<std::vector<std::pair<int, double>>> columnsApproximate(n);
+   std::vector<double> costApproximate(n + m, 0.0), yApproximate(m, 0.0);
+   for(int j = 0; j < n; ++j)
+   {
+      for(const auto& entry : columnOf(j))
+         columnsApproximate[j].emplace_back(entry.first, static_cast<double>(entry.second));
+      costApproximate[j] = static_cast<double>(cost(j));
+   }
    int degenerateRun = 0;
    long effort = 0;
    for(int step = 0; step <= stepLimit; ++step)
    {
       if(limitReached())
-         return TvnSolver::UNKNOWN;
+         return keepReached();
       columns.clear();
       for(const int j : basis)
          columns.push_back(columnOf(j));
       if(!factor.factorize(m, columns, [this]() { return limitReached(); }))
-         return TvnSolver::UNKNOWN;
+      {
+         if(step > 0 || fromSlacks || limitReached())
+            return TvnSolver::UNKNOWN;
+         fromSlacks = true;
+         startFrom(slackStart);
+         --step;
+         continue;
+      }
 
       // x_B = B^-1 (-N x_N) at the start; each step then updates it.
       if(step == 0)
@@ -394,42 +245,102 @@ int Tarven::exactSimplexFromBasis(SolutionRecord<Rational>& solution, int stepLi
       for(int i = 0; i < m; ++i)
          widest = std::max(widest, limbsOf(y[i]));
       effort += factor.limbs() * widest;
-      if(effort > EFFORT_BUDGET)
-         return TvnSolver::UNKNOWN;
+      if(effort > effortBudget)
+         return keepReached();
 
       // Pricing: the largest reduced cost that improves, or with Bland's
-      // rule the first one.
+      // rule the first one. Dantzig's choice is made in double precision
+      // and confirmed exactly; only when no approximate choice holds are
+      // all reduced costs computed exactly.
       const bool bland = degenerateRun >= 10;
       int entering = -1;
       int direction = 0;
-      Rational best(0);
-      for(int j = 0; j < n + m; ++j)
-      {
-         if(status[j] == BASIC || status[j] == FIXED)
-            continue;
+      auto improvingDirection = [&](int j) {
          const Rational d = (phaseOne ? zero : cost(j)) - dotColumn(y, j);
          const int sign = signOf(d);
-         if(sign == 0)
-            continue;
-         const bool up = sign < 0 && status[j] != ON_UPPER;
-         const bool down = sign > 0 && status[j] != ON_LOWER;
-         if(!up && !down)
-            continue;
-         const Rational size = absoluteValue(d);
-         if(entering < 0 || (!bland && size > best))
+         if(sign < 0 && status[j] != ON_UPPER)
+            return 1;
+         if(sign > 0 && status[j] != ON_LOWER)
+            return -1;
+         return 0;
+      };
+      if(!bland)
+      {
+         for(int i = 0; i < m; ++i)
+            yApproximate[i] = static_cast<double>(y[i]);
+         int choice = -1;
+         double largest = 0.0;
+         for(int j = 0; j < n + m; ++j)
          {
-            entering = j;
-            direction = up ? 1 : -1;
-            best = size;
-            if(bland)
-               break;
+            if(status[j] == BASIC || status[j] == FIXED)
+               continue;
+            double d = phaseOne ? 0.0 : costApproximate[j];
+            if(j >= n)
+               d += yApproximate[j - n];
+            else
+            {
+               for(const auto& entry : columnsApproximate[j])
+                  d -= yApproximate[entry.first] * entry.second;
+            }
+            if(!std::isfinite(d) || !((d < 0.0 && status[j] != ON_UPPER) ||
+                                      (d > 0.0 && status[j] != ON_LOWER)))
+               continue;
+            if(std::fabs(d) > largest)
+            {
+               largest = std::fabs(d);
+               choice = j;
+            }
+         }
+         if(choice >= 0)
+         {
+            direction = improvingDirection(choice);
+            if(direction != 0)
+               entering = choice;
+         }
+      }
+      if(entering < 0)
+      {
+         Rational best(0);
+         for(int j = 0; j < n + m; ++j)
+         {
+            if(status[j] == BASIC || status[j] == FIXED)
+               continue;
+            const Rational d = (phaseOne ? zero : cost(j)) - dotColumn(y, j);
+            const int sign = signOf(d);
+            if(sign == 0)
+               continue;
+            const bool up = sign < 0 && status[j] != ON_UPPER;
+            const bool down = sign > 0 && status[j] != ON_LOWER;
+            if(!up && !down)
+               continue;
+            const Rational size = absoluteValue(d);
+            if(entering < 0 || (!bland && size > best))
+            {
+               entering = j;
+               direction = up ? 1 : -1;
+               best = size;
+               if(bland)
+                  break;
+            }
          }
       }
 
       if(entering < 0)
       {
          if(phaseOne)
-            return TvnSolver::UNKNOWN;
+         {
+            // No step lowers the sum of infeasibilities: with g = y^T [A, -I]
+            // (g_j = c_j - d_j) every point of the bounds has g.z at most
+            // -(the sum) < 0, while A x - s = 0 gives g.z = 0. So y is an
+            // exact Farkas ray of the rows.
+            solution.farkasRay.setDimension(m);
+            for(int i = 0; i < m; ++i)
+               solution.farkasRay[i] = y[i];
+            solution.validParts = SolutionRecord<Rational>::FARKAS_RAY_VALID;
+            TVN_MSG_INFO1(messageStream << "Exact Farkas ray from the sum of infeasibilities after "
+                                        << step << " exact pivots.\n";);
+            return TvnSolver::INFEASIBLE;
+         }
          std::vector<Rational> x(n + m);
          for(int j = 0; j < n + m; ++j)
             x[j] = status[j] == BASIC ? zero : nonbasicValue(j);
@@ -453,7 +364,7 @@ int Tarven::exactSimplexFromBasis(SolutionRecord<Rational>& solution, int stepLi
          return TvnSolver::OPTIMAL;
       }
       if(step == stepLimit)
-         return TvnSolver::UNKNOWN;
+         return keepReached();
 
       // x_B moves by -direction * alpha per unit step of the entering value.
       alpha.assign(m, Rational(0));
@@ -591,7 +502,7 @@ int Tarven::exactSimplexFromBasis(SolutionRecord<Rational>& solution, int stepLi
          basis[leaving] = entering;
       }
    }
-   return TvnSolver::UNKNOWN;
+   return keepReached();
 }
 
 bool Tarven::exactUnboundedProofHolds(const SolutionRecord<Rational>& solution) const

@@ -612,7 +612,7 @@ bool Tarven::finishRefinementExactly(Refinement& r)
    solveStatistics->rationalClock->startTiming();
    TVN_MSG_INFO1(messageStream << "Trying exact simplex steps from the refined basis.\n";);
    SolutionRecord<Rational> candidate(r.solution);
-   const int steps = 2 * r.rows + 50;
+   const int steps = 5 * (r.rows + r.cols);
    const int exact = exactSimplexFromBasis(candidate, steps);
    solveStatistics->rationalClock->stopTiming();
    if(exact == TvnSolver::OPTIMAL)

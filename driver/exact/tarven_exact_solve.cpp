@@ -39,6 +39,49 @@ bool isLimitStatus(int status)
    return status == TvnSolver::ABORT_TIME || status == TvnSolver::ABORT_ITER;
 }
 
+/// x is exactly feasible for the LP in equality form and y, with d = c -
+/// A^T y in the record, exactly dual feasible and complementary to it: a
+/// column with d_j > 0 sits on its finite lower bound, one with d_j < 0 on
+/// its finite upper bound. Every row must be an equation.
+bool exactOptimumHolds(const TvnLPBase<Rational>& rlp, const SolutionRecord<Rational>& solution,
+                       double infty)
+{
+   const int m = rlp.rowCount();
+   const int n = rlp.columnCount();
+   if(!solution.hasPrimal() || !solution.hasDual() || solution.primalValues.dim() != n ||
+      solution.dualValues.dim() != m || solution.reducedCosts.dim() != n)
+      return false;
+   DenseVector<Rational> activity(m);
+   rlp.computeRowActivity(solution.primalValues, activity);
+   for(int i = 0; i < m; ++i)
+   {
+      if(rlp.leftSideVector()[i] != rlp.rightSideVector()[i] ||
+         activity[i] != rlp.rightSideVector()[i])
+         return false;
+   }
+   DenseVector<Rational> reduced(n);
+   rlp.computeColumnActivity(solution.dualValues, reduced);
+   for(int j = 0; j < n; ++j)
+   {
+      const Rational& x = solution.primalValues[j];
+      const Rational& lower = rlp.lowerBoundVector()[j];
+      const Rational& upper = rlp.upperBoundVector()[j];
+      const bool lowerFinite = static_cast<double>(lower) > -infty;
+      const bool upperFinite = static_cast<double>(upper) < infty;
+      if((lowerFinite && x < lower) || (upperFinite && x > upper))
+         return false;
+      // The stored objective is -c.
+      const Rational d = -(rlp.storedObjectiveVector()[j] + reduced[j]);
+      if(d != solution.reducedCosts[j])
+         return false;
+      if(d > 0 && !(lowerFinite && x == lower))
+         return false;
+      if(d < 0 && !(upperFinite && x == upper))
+         return false;
+   }
+   return true;
+}
+
 bool isProvedOutcome(int status)
 {
    return status == TvnSolver::OPTIMAL || status == TvnSolver::UNBOUNDED ||
@@ -141,6 +184,7 @@ void Tarven::solveWithRefinement()
    statistics.preprocessingClock->startTiming();
    solveModeUsed = 2;
    refinementPrecisionExhausted = false;
+   exactReachedStatus.clear();
 
    if(!realProblemInSolver)
    {
@@ -168,6 +212,17 @@ void Tarven::solveWithRefinement()
       liftCoefficients();
 
    int status = lastStatus;
+   // Exact steps on the LP that stopped short go on before the LP is
+   // refined again: its refinement stalled once and would stall again.
+   auto resumeExactSteps = [this](int& outcome) {
+      if(!exactStepsPending())
+         return false;
+      const int exact = solveByExactSteps();
+      if(exact == TvnSolver::UNKNOWN)
+         return false;
+      outcome = exact;
+      return true;
+   };
    bool unboundednessRejected = false;
    bool feasibilityProved = false;
    bool infeasibilityRetested = false;
@@ -242,6 +297,8 @@ void Tarven::solveWithRefinement()
          unboundednessRejected = true;
          if(limitReached())
             break;
+         if(resumeExactSteps(status))
+            break;
          continue;
       }
       if(infeasible && !feasibilityProved)
@@ -282,6 +339,8 @@ void Tarven::solveWithRefinement()
          }
          TVN_MSG_INFO1(messageStream << "Primal feasible.  Optimizing again.\n";);
          if(limitReached())
+            break;
+         if(resumeExactSteps(status))
             break;
          continue;
       }
@@ -329,8 +388,18 @@ void Tarven::solveWithRefinement()
          status = TvnSolver::OPTIMAL;
       }
       else
+      {
          TVN_MSG_INFO1(messageStream << "Terminating without success.\n";);
+         status = TvnSolver::ERROR;
+      }
       break;
+   }
+
+   if(status == TvnSolver::ERROR && reachedLimit() == LIMIT_NONE && !refinementPrecisionExhausted)
+   {
+      const int exact = solveByExactSteps();
+      if(exact != TvnSolver::UNKNOWN)
+         status = exact;
    }
 
    if(!isProvedOutcome(status))
@@ -363,6 +432,72 @@ void Tarven::solveWithRefinement()
    if(basisKnown)
       basisKnown = importStoredBasis();
    statistics.solvingClock->stopTiming();
+}
+
+bool Tarven::exactStepsPending() const
+{
+   const size_t size =
+      static_cast<size_t>(rationalProblem->rowCount()) + static_cast<size_t>(rationalProblem->columnCount());
+   return std::any_of(exactReachedStatus.begin(), exactReachedStatus.end(),
+                      [size](const std::vector<VarStatus>& statuses) { return statuses.size() == size; });
+}
+
+/// Exact primal simplex steps on the LP in equality form, from the basis
+/// the last steps reached, else the stored basis, else the slack basis,
+/// with a step limit of a few times rows plus columns and twice the work
+/// budget of the steps inside the refinement. An outcome is answered only
+/// with its exact proof checked here: OPTIMAL with an exactly feasible,
+/// complementary primal and dual solution, UNBOUNDED with an exactly
+/// feasible point and ray, INFEASIBLE with a Farkas ray that proves it.
+/// UNKNOWN otherwise (also for LPs beyond 1000 rows, whose exact
+/// factorizations take too long), the record left alone.
+int Tarven::solveByExactSteps()
+{
+   constexpr int largestExactRows = 1000;
+   constexpr long effortBudget = 800000000;
+   const TvnLPBase<Rational>& rlp = *rationalProblem;
+   const int m = rlp.rowCount();
+   const int n = rlp.columnCount();
+   if(m == 0 || m > largestExactRows || limitReached())
+      return TvnSolver::UNKNOWN;
+   TVN_MSG_INFO1(messageStream << "Exact simplex steps on the LP.\n";);
+   SolveStatistics& statistics = *solveStatistics;
+   statistics.rationalClock->startTiming();
+   if(storedRowStatus.size() != m || storedColStatus.size() != n)
+   {
+      basisKnown = false;
+      storedRowStatus.resize(m);
+      storedColStatus.resize(n);
+      for(int i = 0; i < m; ++i)
+         storedRowStatus[i] = UNDEFINED;
+      for(int j = 0; j < n; ++j)
+         storedColStatus[j] = UNDEFINED;
+   }
+   const GrowArray<VarStatus> rowsBefore(storedRowStatus);
+   const GrowArray<VarStatus> columnsBefore(storedColStatus);
+   SolutionRecord<Rational> candidate;
+   const int stepLimit = 5 * (m + n);
+   int outcome = exactSimplexFromBasis(candidate, stepLimit, effortBudget);
+   statistics.rationalClock->stopTiming();
+   const double infty = realParameterValue(INFTY);
+   if(outcome == TvnSolver::OPTIMAL && exactOptimumHolds(rlp, candidate, infty))
+   {
+      TVN_MSG_INFO1(messageStream << "Solved to optimality.\n";);
+      basisKnown = true;
+   }
+   else if(outcome == TvnSolver::UNBOUNDED && exactUnboundedProofHolds(candidate))
+      TVN_MSG_INFO1(messageStream << "Primal feasible and unbounded.\n";);
+   else if(outcome == TvnSolver::INFEASIBLE && farkasRayProves(candidate))
+      TVN_MSG_INFO1(messageStream << "Primal infeasible.  Dual Farkas ray available.\n";);
+   else
+   {
+      storedRowStatus = rowsBefore;
+      storedColStatus = columnsBefore;
+      TVN_MSG_INFO1(messageStream << "The exact simplex steps proved nothing.\n";);
+      return TvnSolver::UNKNOWN;
+   }
+   rationalSolution = candidate;
+   return outcome;
 }
 
 } // namespace tarven

@@ -108,17 +108,94 @@ TEST(ExactBasisSimplex, FindsAnExactRayWithAFeasiblePoint)
 
 // A basis of the wrong size, or a step limit that the steps need more than,
 // gives no answer and leaves the record alone.
-TEST(ExactBasisSimplex, GivesNoAnswerWithoutAUsableBasisOrSteps)
+// A stored basis of the wrong size, or none at all, gives way to the slack
+// basis, from which the steps still reach the optimum; without steps left
+// there is no answer and the record stays empty.
+TEST(ExactBasisSimplex, StartsFromTheSlackBasisWithoutAUsableBasisAndStopsAtTheStepLimit)
 {
    Tarven driver;
    configureExact(driver, 0.0);
    loadLpText(driver, "two_rows", kTwoRows);
    RationalRecord record;
    storeBasis(driver, {2});
-   EXPECT_EQ(driver.exactSimplexFromBasis(record, 20), TvnSolver::UNKNOWN);
+   EXPECT_EQ(driver.exactSimplexFromBasis(record, 20), TvnSolver::OPTIMAL);
+   EXPECT_EQ(record.primalValues[0], 3);
+   EXPECT_EQ(record.primalValues[1], 1);
+   driver.storedColStatus.resize(0);
+   driver.storedRowStatus.resize(0);
+   RationalRecord fromSlacks;
+   EXPECT_EQ(driver.exactSimplexFromBasis(fromSlacks, 20), TvnSolver::OPTIMAL);
+   EXPECT_EQ(fromSlacks.dualValues[0], fraction(-1, 2));
    storeBasis(driver, {2, 3});
-   EXPECT_EQ(driver.exactSimplexFromBasis(record, 0), TvnSolver::UNKNOWN);
+   RationalRecord none;
+   EXPECT_EQ(driver.exactSimplexFromBasis(none, 0), TvnSolver::UNKNOWN);
+   EXPECT_FALSE(none.hasPrimal());
+}
+
+// x + y = 4 with x, y in [0, 1]: infeasible. From the slack basis the sum
+// of infeasibilities cannot fall below 2; its duals are a Farkas ray that
+// proves infeasibility exactly, checked here against the LP itself.
+TEST(ExactBasisSimplex, EndsPhaseOneOfAnInfeasibleLpWithAnExactFarkasRay)
+{
+   Tarven driver;
+   configureExact(driver, 0.0);
+   loadLpText(driver, "box_too_small",
+              "Minimize\n obj: x + y\nSubject To\n c1: x + y = 4\nBounds\n x <= 1\n y <= 1\nEnd\n");
+   driver.storedColStatus.resize(0);
+   driver.storedRowStatus.resize(0);
+   RationalRecord record;
+   ASSERT_EQ(driver.exactSimplexFromBasis(record, 20), TvnSolver::INFEASIBLE);
+   ASSERT_TRUE(record.hasFarkasRay());
+   ASSERT_EQ(record.farkasRay.dim(), 1);
+   // y (x + y) <= 2 y < 4 y needs y > 0: the ray is any positive multiple.
+   EXPECT_GT(record.farkasRay[0], 0);
    EXPECT_FALSE(record.hasPrimal());
+   EXPECT_TRUE(driver.farkasRayProves(record));
+}
+
+// LPs of the random certificate test on which the refinement and its tests
+// ended without an answer (the floating-point solves gave up on every rung
+// of the retry ladder, or the refinement stalled): the exact simplex steps
+// that follow now answer, and the answer holds by its certificate, checked
+// against the LP as written.
+TEST(ExactBasisSimplex, AnswersWhereTheRefinementGivesNone)
+{
+   struct Case
+   {
+      int index;
+      double tolerance;
+   };
+   const std::uint64_t seed = 20261227;
+   for(const Case c : {Case{4, 1e-50}, Case{218, 1e-50}, Case{165, 1e-6}, Case{218, 1e-6}})
+   {
+      SCOPED_TRACE("random LP " + std::to_string(c.index) + ", tolerance " + std::to_string(c.tolerance));
+      const testsupport::RandomLp lp = testsupport::makeRandomLp(seed, c.index);
+      const std::string file =
+         testsupport::temporaryPath("tarven_exact_last_", std::to_string(c.index) + ".mps");
+      ASSERT_TRUE(testsupport::writeRandomLpMps(lp, file));
+      Tarven driver;
+      driver.changeIntParameter(VERBOSITY, 0);
+      driver.changeIntParameter(SOLVEMODE, SOLVEMODE_FORCE_REFINEMENT);
+      driver.changeRealParameter(FEASTOL, c.tolerance);
+      driver.changeRealParameter(OPTTOL, c.tolerance);
+      driver.changeRealParameter(TIMELIMIT, 60.0);
+      ASSERT_TRUE(driver.loadProblemFile(file.c_str()));
+      const int status = driver.solveProblem();
+      std::remove(file.c_str());
+      certificates::Verdict v;
+      if(status == TvnSolver::OPTIMAL)
+         v = certificates::checkExactOptimal(driver, lp, Rational(c.tolerance));
+      else if(status == TvnSolver::INFEASIBLE)
+         v = certificates::checkExactInfeasible(driver, lp);
+      else if(status == TvnSolver::UNBOUNDED)
+         v = certificates::checkExactUnbounded(driver, lp, Rational(c.tolerance));
+      else
+         FAIL() << "no answer, status " << status;
+      EXPECT_EQ(v.failure, "") << v.detail;
+      // The kind known by construction: infeasible, or feasible (a
+      // feasible kind with random costs may be unbounded).
+      EXPECT_EQ(status == TvnSolver::INFEASIBLE, lp.kind == testsupport::RandomLpKind::INFEASIBLE);
+   }
 }
 
 // Random LPs whose columns come in nearly parallel pairs (a column and a

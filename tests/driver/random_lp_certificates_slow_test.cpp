@@ -107,26 +107,17 @@ bool isExact(Path path)
 /// Floating-point path: none.
 const std::set<int> kKnownFloatingPointFailures = {};
 /// Exact path with the tolerances 1e-50 (LP read as doubles): no answer.
-/// All end with an error: the floating-point solves inside the refinement
-/// or the auxiliary tests fail on every rung of the retry ladder ("Giving
-/// up."; their rungs end on singular bases, refused claims and cycles of
-/// steps), or the refinement stalls ("Giving up after 15 refinements without
-/// significantly increased precision."). In the optimal-by-duals LPs (4, 36,
-/// 48, 80, 128, 196, 208) a correction solve claims unboundedness along
-/// nearly parallel columns; the exact simplex steps from the refined basis,
-/// which finish the other such LPs, give up at their work budget, and the
-/// refinement of the unboundedness LP then stalls on the dual violation.
-/// 93 ends right when runs of exchanges that take each other back are ended
-/// after 40 instead of 100 of them; 100 leaves a singular basis to end the
-/// shorter runs of the textbook ratio test on the shared infeasible LPs, as
-/// the retry test of the driver expects. No wrong status and no failed
-/// certificate.
-const std::set<int> kKnownExactFailures = {
-    4, 36, 48, 55, 80, 93, 118, 125, 128, 138, 172, 196, 208, 217, 218, 233, 278, 281};
+/// The refinement stalls or its floating-point solves give up on every rung
+/// of the retry ladder, and the exact simplex steps that follow (with a
+/// work budget) need more time than the limit of a solve: about 230 to 250
+/// rational pivots on bases whose numbers have thousands of bits (36, 208:
+/// about 50 s in all), or more steps than the budget allows (278: about 45
+/// s). No wrong status and no failed certificate. (128, off the list, ends
+/// right after about 25 s of the 30 s of processor time.)
+const std::set<int> kKnownExactFailures = {36, 208, 278};
 
-/// Exact path with the default tolerances: no answer: an error (165, 218),
-/// as on the exact path.
-const std::set<int> kKnownExactDefaultToleranceFailures = {165, 218};
+/// Exact path with the default tolerances: none.
+const std::set<int> kKnownExactDefaultToleranceFailures = {};
 
 bool isKnownFailure(int index, Path path)
 {

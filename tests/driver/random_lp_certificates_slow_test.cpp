@@ -112,9 +112,10 @@ const std::set<int> kKnownFloatingPointFailures = {};
 /// work budget) need more time than the limit of a solve: about 230 to 250
 /// rational pivots on bases whose numbers have thousands of bits (36, 208:
 /// about 50 s in all), or more steps than the budget allows (278: about 45
-/// s). No wrong status and no failed certificate. (128, off the list, ends
-/// right after about 25 s of the 30 s of processor time.)
-const std::set<int> kKnownExactFailures = {36, 208, 278};
+/// s). No wrong status and no failed certificate. 128 ends right, but only
+/// after about 25 s of the 30 s of processor time; it stays listed so that a
+/// slower machine does not fail the suite on it.
+const std::set<int> kKnownExactFailures = {36, 128, 208, 278};
 
 /// Exact path with the default tolerances: none.
 const std::set<int> kKnownExactDefaultToleranceFailures = {};

@@ -3,7 +3,10 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
+#include <cstring>
 #include <type_traits>
+#include <vector>
 
 #include "foundation/dense_vector.h"
 #include "foundation/index_set.h"
@@ -44,6 +47,10 @@ protected:
    IndexSet indexList;
    bool indexValid;
    R epsilon;
+   /// Scratch of the listing product: one byte per place (rounded up to
+   /// whole words), 1 where the product reached the place. All 0 between
+   /// calls; never copied.
+   std::vector<unsigned char> reachedMarks;
 
    bool isZero(const R& x) const
    {
@@ -80,33 +87,28 @@ protected:
    /// nonzero ones (NaN included) := 0, a signed zero is left alone; the
    /// list is valid. The list array must have room for every position.
    /// Returns the count. For a vector that is far from empty (a row of the
-   /// inverse, a product with it): the scan has no branch per entry, which
-   /// would mispredict about as often as the entries are nonzero.
+   /// inverse, a product with it): the scan has no branch on whether an
+   /// entry is kept, which would mispredict about as often as the entries
+   /// are nonzero.
    int listAboveFrom(R eps)
    {
       int* list = indexList.indexArray();
       int count = 0;
       if constexpr(std::is_same_v<R, double>)
       {
-         // Every position is stored, at the front where the kept ones are
-         // counted and at the back where those to clear are counted; the
-         // fronts cannot meet before the last position, whose two slots may
-         // coincide and then both hold it.
-         const double* v = values;
+         // Every position is stored and counted when kept. The entries to
+         // clear (small remainders) are few, so their branch predicts well.
+         double* const v = values;
          const int n = dimension;
-         int* const back = list + indexList.capacity() - 1;
-         int cleared = 0;
          for(int i = 0; i < n; ++i)
          {
             const double e = v[i];
             const bool keep = std::fabs(e) > eps;
             list[count] = i;
             count += keep;
-            back[-cleared] = i;
-            cleared += !keep & (e != 0.0);
+            if(!keep & (e != 0.0))
+               v[i] = 0.0;
          }
-         for(int k = 0; k < cleared; ++k)
-            values[back[-k]] = 0.0;
       }
       else
       {
@@ -200,12 +202,13 @@ protected:
    void assignProductSingleton(const SVSetBase<R>& A, const SemiSparseVector& x);
    void accumulateProductDense(const SVSetBase<R>& A, const SemiSparseVector& x);
    void accumulateProductSparse(const SVSetBase<R>& A, const SemiSparseVector& x);
+   void listMarkedPlaces();
 
 public:
    /// Dimension n with every entry 0 (capacity n, 4 when n <= 0), an empty
    /// valid list with room for max(n, 1) positions, zero tolerance eps.
    SemiSparseVector(int n, const R& eps)
-      : DenseVector<R>(n), indexList(), indexValid(true), epsilon(eps)
+      : DenseVector<R>(n), indexList(), indexValid(true), epsilon(eps), reachedMarks()
    {
       for(int i = 0; i < dimension; ++i)
          values[i] = 0;
@@ -214,7 +217,8 @@ public:
 
    /// Same dimension, capacity, entries, list, validity and tolerance.
    SemiSparseVector(const SemiSparseVector& source)
-      : DenseVector<R>(source), indexList(), indexValid(source.indexValid), epsilon(source.epsilon)
+      : DenseVector<R>(source), indexList(), indexValid(source.indexValid), epsilon(source.epsilon),
+        reachedMarks()
    {
       int room = source.dimension;
       if(room < source.indexList.size())
@@ -813,12 +817,17 @@ void SemiSparseVector<R>::indexSourceAndAssignProduct(const SVSetBase<R>& A, Sem
 
 /// indexSourceAndAssignProductListed(A, x): with an invalid list of x the
 /// product runs as in indexSourceAndAssignProduct (same order, same
-/// arithmetic). When x lists at most dimension / 16 places, the places the
-/// product turns from 0 to nonzero are recorded in this vector's list array
-/// on the way; sorted and freed of repeats (a place that cancels to 0 and is
-/// reached again) they are the places rebuildIndex would test, every other
-/// place being 0. Past dimension / 16 places, recorded or listed in x, the
-/// sort would cost about as much as the scan, and the scan runs.
+/// arithmetic), and this vector's list comes out as rebuildIndex makes it,
+/// every place the product does not reach being 0 on entry and after. How
+/// the reached places are found depends on how many there are:
+/// - few (up to dimension / 64, the cost of a scan of the marks): each place
+///   that turns from 0 to nonzero is recorded, and the record is sorted and
+///   freed of repeats (a place that cancels to 0 and is reached again);
+/// - more, with at most about `dimension` products still to add (the
+///   sources left times the mean member size): every place is marked in
+///   reachedMarks, and the marks are read in increasing order;
+/// - more products than that: nothing is recorded any more, and the whole
+///   vector is scanned (the marks would cost about as much as the scan).
 template <class R>
 void SemiSparseVector<R>::indexSourceAndAssignProductListed(const SVSetBase<R>& A,
                                                            SemiSparseVector& x)
@@ -835,35 +844,74 @@ void SemiSparseVector<R>::indexSourceAndAssignProductListed(const SVSetBase<R>& 
    const int* sourceList = x.indexList.indexArray();
    const R* xValues = x.values;
    R* v = values;
-   const int sortLimit = dimension / 16;
+   const int recordLimit = dimension / 64;
    reserveList(dimension);
    int* reached = indexList.indexArray();
-   int reachedCount = sources > sortLimit ? sortLimit + 1 : 0;
+   int reachedCount = 0;
+   enum class Mode { record, mark, scan };
+   Mode mode = Mode::record;
+   unsigned char* marks = nullptr;
    for(int k = 0; k < sources; ++k)
    {
       const int i = sourceList[k];
       const R& xi = xValues[i];
       const SparseVector<R>& column = A.vector(i);
-      if(reachedCount > sortLimit)
+      const int size = column.size();
+      if(mode == Mode::record && size > recordLimit - reachedCount)
       {
-         for(int n = column.size() - 1; n >= 0; --n)
-            v[column.index(n)] += xi * column.value(n);
-         continue;
+         const double products = static_cast<double>(sources - k) *
+                                 static_cast<double>(A.storeSize()) / static_cast<double>(std::max(A.num(), 1));
+         if(products > dimension)
+            mode = Mode::scan;
+         else
+         {
+            const std::size_t bytes = (static_cast<std::size_t>(dimension) + 7) / 8 * 8;
+            if(reachedMarks.size() < bytes)
+               reachedMarks.resize(bytes, 0);
+            marks = reachedMarks.data();
+            for(int r = 0; r < reachedCount; ++r)
+               marks[reached[r]] = 1;
+            mode = Mode::mark;
+         }
       }
-      for(int n = column.size() - 1; n >= 0; --n)
+      if(mode == Mode::record)
       {
-         const int place = column.index(n);
-         R& e = v[place];
-         if(e == 0 && reachedCount <= sortLimit)
-            reached[reachedCount++] = place;
-         e += xi * column.value(n);
+         // The place is written every time and counted only when it was 0:
+         // no branch that mispredicts on every first touch.
+         for(int n = size - 1; n >= 0; --n)
+         {
+            const int place = column.index(n);
+            R& e = v[place];
+            reached[reachedCount] = place;
+            reachedCount += e == 0;
+            e += xi * column.value(n);
+         }
+      }
+      else if(mode == Mode::mark)
+      {
+         for(int n = size - 1; n >= 0; --n)
+         {
+            const int place = column.index(n);
+            marks[place] = 1;
+            v[place] += xi * column.value(n);
+         }
+      }
+      else
+      {
+         for(int n = size - 1; n >= 0; --n)
+            v[column.index(n)] += xi * column.value(n);
       }
    }
 
    indexValid = false;
-   if(reachedCount > sortLimit)
+   if(mode == Mode::scan)
    {
       listAboveFrom(epsilon);
+      return;
+   }
+   if(mode == Mode::mark)
+   {
+      listMarkedPlaces();
       return;
    }
    std::sort(reached, reached + reachedCount);
@@ -880,6 +928,44 @@ void SemiSparseVector<R>::indexSourceAndAssignProductListed(const SVSetBase<R>& 
          e = 0;
       else
          reached[listed++] = place;
+   }
+   indexList.setSize(listed);
+   indexValid = true;
+}
+
+/// The list := the marked places with |x| > epsilon in increasing order; a
+/// marked place at or below epsilon (NaN included) := 0 unless it is a
+/// signed zero; the marks are cleared and the list is valid. The marks are
+/// read a word of eight places at a time, most words of a sparse product
+/// being empty.
+template <class R>
+void SemiSparseVector<R>::listMarkedPlaces()
+{
+   unsigned char* marks = reachedMarks.data();
+   int* list = indexList.indexArray();
+   R* v = values;
+   int listed = 0;
+   for(int base = 0; base < dimension; base += 8)
+   {
+      std::uint64_t word;
+      std::memcpy(&word, marks + base, sizeof word);
+      if(word == 0)
+         continue;
+      std::memset(marks + base, 0, sizeof word);
+      if constexpr(__BYTE_ORDER__ == __ORDER_BIG_ENDIAN__)
+         word = __builtin_bswap64(word);
+      // Each mark is the byte 1, so the lowest set bit is the lowest
+      // marked place of the word.
+      for(; word != 0; word &= word - 1)
+      {
+         const int place = base + __builtin_ctzll(word) / 8;
+         R& e = v[place];
+         const bool keep = !isZero(e);
+         list[listed] = place;
+         listed += keep;
+         if(!keep && e != 0)
+            e = 0;
+      }
    }
    indexList.setSize(listed);
    indexValid = true;

@@ -87,28 +87,33 @@ protected:
    /// nonzero ones (NaN included) := 0, a signed zero is left alone; the
    /// list is valid. The list array must have room for every position.
    /// Returns the count. For a vector that is far from empty (a row of the
-   /// inverse, a product with it): the scan has no branch on whether an
-   /// entry is kept, which would mispredict about as often as the entries
-   /// are nonzero.
+   /// inverse, a product with it): the scan has no branch per entry, which
+   /// would mispredict about as often as the entries are nonzero.
    int listAboveFrom(R eps)
    {
       int* list = indexList.indexArray();
       int count = 0;
       if constexpr(std::is_same_v<R, double>)
       {
-         // Every position is stored and counted when kept. The entries to
-         // clear (small remainders) are few, so their branch predicts well.
-         double* const v = values;
+         // Every position is stored, at the front where the kept ones are
+         // counted and at the back where those to clear are counted; the
+         // fronts cannot meet before the last position, whose two slots may
+         // coincide and then both hold it.
+         const double* v = values;
          const int n = dimension;
+         int* const back = list + indexList.capacity() - 1;
+         int cleared = 0;
          for(int i = 0; i < n; ++i)
          {
             const double e = v[i];
             const bool keep = std::fabs(e) > eps;
             list[count] = i;
             count += keep;
-            if(!keep & (e != 0.0))
-               v[i] = 0.0;
+            back[-cleared] = i;
+            cleared += !keep & (e != 0.0);
          }
+         for(int k = 0; k < cleared; ++k)
+            values[back[-k]] = 0.0;
       }
       else
       {
@@ -959,12 +964,13 @@ void SemiSparseVector<R>::listMarkedPlaces()
       for(; word != 0; word &= word - 1)
       {
          const int place = base + __builtin_ctzll(word) / 8;
+         // Written back unconditionally: a branch on the small remainders
+         // mispredicts where they are frequent.
          R& e = v[place];
          const bool keep = !isZero(e);
          list[listed] = place;
          listed += keep;
-         if(!keep && e != 0)
-            e = 0;
+         e = keep || e == 0 ? e : R(0);
       }
    }
    indexList.setSize(listed);

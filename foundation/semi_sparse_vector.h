@@ -864,8 +864,9 @@ void SemiSparseVector<R>::indexSourceAndAssignProductListed(const SVSetBase<R>& 
       const int size = column.size();
       if(mode == Mode::record && size > recordLimit - reachedCount)
       {
-         const double products = static_cast<double>(sources - k) *
-                                 static_cast<double>(A.storeSize()) / static_cast<double>(std::max(A.num(), 1));
+         const double meanSize =
+            static_cast<double>(A.storeSize()) / static_cast<double>(std::max(A.num(), 1));
+         const double products = static_cast<double>(sources - k) * meanSize;
          if(products > dimension)
             mode = Mode::scan;
          else

@@ -3,7 +3,10 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
+#include <cstring>
 #include <type_traits>
+#include <vector>
 
 #include "foundation/dense_vector.h"
 #include "foundation/index_set.h"
@@ -44,6 +47,10 @@ protected:
    IndexSet indexList;
    bool indexValid;
    R epsilon;
+   /// Scratch of the listing product: one byte per place (rounded up to
+   /// whole words), 1 where the product reached the place. All 0 between
+   /// calls; never copied.
+   std::vector<unsigned char> reachedMarks;
 
    bool isZero(const R& x) const
    {
@@ -200,12 +207,13 @@ protected:
    void assignProductSingleton(const SVSetBase<R>& A, const SemiSparseVector& x);
    void accumulateProductDense(const SVSetBase<R>& A, const SemiSparseVector& x);
    void accumulateProductSparse(const SVSetBase<R>& A, const SemiSparseVector& x);
+   void listMarkedPlaces();
 
 public:
    /// Dimension n with every entry 0 (capacity n, 4 when n <= 0), an empty
    /// valid list with room for max(n, 1) positions, zero tolerance eps.
    SemiSparseVector(int n, const R& eps)
-      : DenseVector<R>(n), indexList(), indexValid(true), epsilon(eps)
+      : DenseVector<R>(n), indexList(), indexValid(true), epsilon(eps), reachedMarks()
    {
       for(int i = 0; i < dimension; ++i)
          values[i] = 0;
@@ -214,7 +222,8 @@ public:
 
    /// Same dimension, capacity, entries, list, validity and tolerance.
    SemiSparseVector(const SemiSparseVector& source)
-      : DenseVector<R>(source), indexList(), indexValid(source.indexValid), epsilon(source.epsilon)
+      : DenseVector<R>(source), indexList(), indexValid(source.indexValid), epsilon(source.epsilon),
+        reachedMarks()
    {
       int room = source.dimension;
       if(room < source.indexList.size())
@@ -813,12 +822,17 @@ void SemiSparseVector<R>::indexSourceAndAssignProduct(const SVSetBase<R>& A, Sem
 
 /// indexSourceAndAssignProductListed(A, x): with an invalid list of x the
 /// product runs as in indexSourceAndAssignProduct (same order, same
-/// arithmetic). When x lists at most dimension / 16 places, the places the
-/// product turns from 0 to nonzero are recorded in this vector's list array
-/// on the way; sorted and freed of repeats (a place that cancels to 0 and is
-/// reached again) they are the places rebuildIndex would test, every other
-/// place being 0. Past dimension / 16 places, recorded or listed in x, the
-/// sort would cost about as much as the scan, and the scan runs.
+/// arithmetic), and this vector's list comes out as rebuildIndex makes it,
+/// every place the product does not reach being 0 on entry and after. How
+/// the reached places are found depends on how many there are:
+/// - few (up to dimension / 64, the cost of a scan of the marks): each place
+///   that turns from 0 to nonzero is recorded, and the record is sorted and
+///   freed of repeats (a place that cancels to 0 and is reached again);
+/// - more, with at most about `dimension` products still to add (the
+///   sources left times the mean member size): every place is marked in
+///   reachedMarks, and the marks are read in increasing order;
+/// - more products than that: nothing is recorded any more, and the whole
+///   vector is scanned (the marks would cost about as much as the scan).
 template <class R>
 void SemiSparseVector<R>::indexSourceAndAssignProductListed(const SVSetBase<R>& A,
                                                            SemiSparseVector& x)
@@ -835,35 +849,75 @@ void SemiSparseVector<R>::indexSourceAndAssignProductListed(const SVSetBase<R>& 
    const int* sourceList = x.indexList.indexArray();
    const R* xValues = x.values;
    R* v = values;
-   const int sortLimit = dimension / 16;
+   const int recordLimit = dimension / 64;
    reserveList(dimension);
    int* reached = indexList.indexArray();
-   int reachedCount = sources > sortLimit ? sortLimit + 1 : 0;
+   int reachedCount = 0;
+   enum class Mode { record, mark, scan };
+   Mode mode = Mode::record;
+   unsigned char* marks = nullptr;
    for(int k = 0; k < sources; ++k)
    {
       const int i = sourceList[k];
       const R& xi = xValues[i];
       const SparseVector<R>& column = A.vector(i);
-      if(reachedCount > sortLimit)
+      const int size = column.size();
+      if(mode == Mode::record && size > recordLimit - reachedCount)
       {
-         for(int n = column.size() - 1; n >= 0; --n)
-            v[column.index(n)] += xi * column.value(n);
-         continue;
+         const double meanSize =
+            static_cast<double>(A.storeSize()) / static_cast<double>(std::max(A.num(), 1));
+         const double products = static_cast<double>(sources - k) * meanSize;
+         if(products > dimension)
+            mode = Mode::scan;
+         else
+         {
+            const std::size_t bytes = (static_cast<std::size_t>(dimension) + 7) / 8 * 8;
+            if(reachedMarks.size() < bytes)
+               reachedMarks.resize(bytes, 0);
+            marks = reachedMarks.data();
+            for(int r = 0; r < reachedCount; ++r)
+               marks[reached[r]] = 1;
+            mode = Mode::mark;
+         }
       }
-      for(int n = column.size() - 1; n >= 0; --n)
+      if(mode == Mode::record)
       {
-         const int place = column.index(n);
-         R& e = v[place];
-         if(e == 0 && reachedCount <= sortLimit)
-            reached[reachedCount++] = place;
-         e += xi * column.value(n);
+         // The place is written every time and counted only when it was 0:
+         // no branch that mispredicts on every first touch.
+         for(int n = size - 1; n >= 0; --n)
+         {
+            const int place = column.index(n);
+            R& e = v[place];
+            reached[reachedCount] = place;
+            reachedCount += e == 0;
+            e += xi * column.value(n);
+         }
+      }
+      else if(mode == Mode::mark)
+      {
+         for(int n = size - 1; n >= 0; --n)
+         {
+            const int place = column.index(n);
+            marks[place] = 1;
+            v[place] += xi * column.value(n);
+         }
+      }
+      else
+      {
+         for(int n = size - 1; n >= 0; --n)
+            v[column.index(n)] += xi * column.value(n);
       }
    }
 
    indexValid = false;
-   if(reachedCount > sortLimit)
+   if(mode == Mode::scan)
    {
       listAboveFrom(epsilon);
+      return;
+   }
+   if(mode == Mode::mark)
+   {
+      listMarkedPlaces();
       return;
    }
    std::sort(reached, reached + reachedCount);
@@ -880,6 +934,45 @@ void SemiSparseVector<R>::indexSourceAndAssignProductListed(const SVSetBase<R>& 
          e = 0;
       else
          reached[listed++] = place;
+   }
+   indexList.setSize(listed);
+   indexValid = true;
+}
+
+/// The list := the marked places with |x| > epsilon in increasing order; a
+/// marked place at or below epsilon (NaN included) := 0 unless it is a
+/// signed zero; the marks are cleared and the list is valid. The marks are
+/// read a word of eight places at a time, most words of a sparse product
+/// being empty.
+template <class R>
+void SemiSparseVector<R>::listMarkedPlaces()
+{
+   unsigned char* marks = reachedMarks.data();
+   int* list = indexList.indexArray();
+   R* v = values;
+   int listed = 0;
+   for(int base = 0; base < dimension; base += 8)
+   {
+      std::uint64_t word;
+      std::memcpy(&word, marks + base, sizeof word);
+      if(word == 0)
+         continue;
+      std::memset(marks + base, 0, sizeof word);
+      if constexpr(__BYTE_ORDER__ == __ORDER_BIG_ENDIAN__)
+         word = __builtin_bswap64(word);
+      // Each mark is the byte 1, so the lowest set bit is the lowest
+      // marked place of the word.
+      for(; word != 0; word &= word - 1)
+      {
+         const int place = base + __builtin_ctzll(word) / 8;
+         // Written back unconditionally: a branch on the small remainders
+         // mispredicts where they are frequent.
+         R& e = v[place];
+         const bool keep = !isZero(e);
+         list[listed] = place;
+         listed += keep;
+         e = keep || e == 0 ? e : R(0);
+      }
    }
    indexList.setSize(listed);
    indexValid = true;

@@ -695,10 +695,13 @@ namespace
 
 // The listing product gives what the product from an unlisted x followed by
 // rebuildIndex gives: the same bits and both lists in the same order. The
-// table spans products that reach a few places (the sorted record) and most
-// places (the scan), with entries of x and sums at or below epsilon, and
-// members that cancel exactly so that a place is reached again after
-// returning to 0.
+// table spans products that reach a few places (the sorted record), more
+// (the marks, read a word at a time, also for dimensions that are not whole
+// words) and most places with many products (the scan), with entries of x
+// and sums at or below epsilon, and members that cancel exactly so that a
+// place is reached again after returning to 0. One target is reused through
+// every round of a case, so marks left behind by a product would show in the
+// next one.
 TEST(SemiSparseProduct, ListingProductMatchesProductThenRebuild)
 {
    struct Case
@@ -707,17 +710,22 @@ TEST(SemiSparseProduct, ListingProductMatchesProductThenRebuild)
       double epsilon;
    };
    const Case cases[] = {
-      {400, 60, 3, 2, 1e-16},   // a few places: the sorted record
-      {400, 60, 3, 5, 1e-16},
-      {400, 60, 8, 40, 1e-16},  // most places: the scan
-      {400, 60, 2, 12, 0.3},    // sums at the tolerance dropped
-      {16, 10, 2, 3, 1e-16},    // dimension / 16 = 1
+      {400, 60, 3, 2, 1e-16},    // a few places: the sorted record
+      {4000, 60, 3, 20, 1e-16},  // the record, then the marks
+      {400, 60, 3, 5, 1e-16},    // the marks
+      {1001, 60, 8, 40, 1e-16},  // the marks, the last word partly used
+      {400, 60, 8, 40, 1e-16},
+      {150, 60, 8, 60, 1e-16},   // more products than places: the scan
+      {400, 60, 2, 12, 0.3},     // sums at the tolerance dropped
+      {16, 10, 2, 3, 1e-16},
+      {13, 10, 2, 3, 1e-16},
       {1, 3, 1, 2, 1e-16},
    };
    std::mt19937 rng(77);
    std::uniform_real_distribution<double> value(-2.0, 2.0);
    for(const Case& c : cases)
    {
+      SemiSparseVector<double> reused(c.rows, c.epsilon);
       for(int round = 0; round < 20; ++round)
       {
          std::vector<std::vector<Term>> columns(c.members);
@@ -759,8 +767,14 @@ TEST(SemiSparseProduct, ListingProductMatchesProductThenRebuild)
          SemiSparseVector<double> plain(c.rows, c.epsilon);
          plain.indexSourceAndAssignProduct(A, xPlain);
          plain.rebuildIndex();
+         SemiSparseVector<double> xReused(x);
+         xReused.setIndexValid(false);
+         for(int j = 0; j < c.members; ++j)
+            xReused[j] = x[j];
          SemiSparseVector<double> listing(c.rows, c.epsilon);
          listing.indexSourceAndAssignProductListed(A, x);
+         reused.clear();
+         reused.indexSourceAndAssignProductListed(A, xReused);
 
          const std::string what = std::to_string(c.rows) + " rows, " + std::to_string(c.listed) +
                                   " listed, round " + std::to_string(round);
@@ -769,8 +783,12 @@ TEST(SemiSparseProduct, ListingProductMatchesProductThenRebuild)
          EXPECT_EQ(listOf(listing), listOf(plain)) << what;
          EXPECT_EQ(listOf(x), listOf(xPlain)) << what;
          EXPECT_TRUE(listIsSound(listing)) << what;
+         EXPECT_EQ(listOf(reused), listOf(plain)) << what;
          for(int i = 0; i < c.rows; ++i)
+         {
             ASSERT_EQ(listing[i], plain[i]) << what << ", row " << i;
+            ASSERT_EQ(reused[i], plain[i]) << what << ", row " << i;
+         }
          for(int j = 0; j < c.members; ++j)
             ASSERT_EQ(x[j], xPlain[j]) << what << ", member " << j;
       }

@@ -207,6 +207,19 @@ protected:
    void assignProductSingleton(const SVSetBase<R>& A, const SemiSparseVector& x);
    void accumulateProductDense(const SVSetBase<R>& A, const SemiSparseVector& x);
    void accumulateProductSparse(const SVSetBase<R>& A, const SemiSparseVector& x);
+   /// this_i := v a_i for the elements of the column, in storage order;
+   /// a place is listed when its product is not 0.
+   void assignScaledColumn(const R& v, const SparseVector<R>& column)
+   {
+      for(int n = 0; n < column.size(); ++n)
+      {
+         const int i = column.index(n);
+         const R product = v * column.value(n);
+         values[i] = product;
+         if(product != 0)
+            listPosition(i);
+      }
+   }
    void listMarkedPlaces();
 
 public:

@@ -50,14 +50,7 @@ void SemiSparseVector<R>::assignProductSingleton(const SVSetBase<R>& A, const Se
       return;
    }
    reserveList(column.size());
-   for(int n = 0; n < column.size(); ++n)
-   {
-      const int i = column.index(n);
-      const R product = v * column.value(n);
-      values[i] = product;
-      if(product != 0)
-         listPosition(i);
-   }
+   assignScaledColumn(v, column);
    indexValid = true;
 }
 
@@ -108,16 +101,7 @@ void SemiSparseVector<R>::accumulateProductSparse(const SVSetBase<R>& A, const S
       const R& v = x.values[j];
       const SparseVector<R>& column = A.vector(j);
       if(!isZero(v))
-      {
-         for(int n = 0; n < column.size(); ++n)
-         {
-            const int i = column.index(n);
-            const R product = v * column.value(n);
-            values[i] = product;
-            if(product != 0)
-               listPosition(i);
-         }
-      }
+         assignScaledColumn(v, column);
    }
 
    for(int k = 1; k < listed; ++k)

@@ -561,6 +561,9 @@ public:
    bool exactFarkasFromBasis(SolutionRecord<Rational>& solution,
                              const GrowArray<VarStatus>& rowStatus,
                              const GrowArray<VarStatus>& colStatus);
+   /// The most rows of an LP that gets exact simplex steps: exact
+   /// factorizations of larger bases take far longer than the refinement.
+   static constexpr int largestExactStepRows = 1000;
    /// Exact primal simplex steps from the stored basis (see
    /// exact/tarven_exact_basissimplex.cpp): OPTIMAL with the exact optimum
    /// in the record and its basis stored, UNBOUNDED with an exactly feasible

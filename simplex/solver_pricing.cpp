@@ -36,15 +36,18 @@ constexpr int denseRoundsAfterSwitch = 5;
 /// vector is cheaper.
 constexpr double sparseProductShare = 0.95;
 
-/// The feasibility test of basis position i: negative by the amount Fvec[i]
-/// lies outside [LBbound[i], UBbound[i]], else the distance to the lower bound.
+/// The feasibility test of a value x in [lower, upper]: negative by the
+/// amount x lies above upper, else the distance to the lower bound.
+inline double boundTest(double x, double lower, double upper)
+{
+   return upper < x ? upper - x : x - lower;
+}
+
+/// The feasibility test of basis position i: boundTest of Fvec[i] in
+/// [LBbound[i], UBbound[i]].
 inline double feasibilityTest(const TvnSolver& s, int i)
 {
-   const double x = (*s.Fvec)[i];
-   const double upper = s.UBbound[i];
-   if(upper < x)
-      return upper - x;
-   return x - s.LBbound[i];
+   return boundTest((*s.Fvec)[i], s.LBbound[i], s.UBbound[i]);
 }
 
 /// A flag array must cover every position it is indexed by.
@@ -432,8 +435,7 @@ void TvnSolver::adjustLeaveTest()
    for(int k = delta.size() - 1; k >= 0; --k)
    {
       const int a = list[k];
-      // feasibilityTest, on the arrays
-      const double value = upper[a] < x[a] ? upper[a] - x[a] : x[a] - lower[a];
+      const double value = boundTest(x[a], lower[a], upper[a]);
       test[a] = value;
       if(listing && value < -tolerance)
       {

@@ -592,10 +592,7 @@ void Tarven::solveCorrectionLP(Refinement& r)
 /// nothing.
 bool Tarven::finishRefinementExactly(Refinement& r)
 {
-   // Exact factorizations of larger bases take far longer than the
-   // refinement itself.
-   constexpr int largestExactRows = 1000;
-   if(r.exactTried || r.stopped || !basisKnown || r.rows > largestExactRows || limitReached())
+   if(r.exactTried || r.stopped || !basisKnown || r.rows > largestExactStepRows || limitReached())
       return false;
    // An accepted claim of infeasibility goes to its exact test. So does an
    // accepted claim of unboundedness while the tolerances lie within reach

@@ -8,6 +8,7 @@
 
 #include "driver/tarven.h"
 
+#include "driver/exact/extended_bounds.h"
 #include "driver/solve_statistics.h"
 #include "foundation/messages.h"
 
@@ -61,13 +62,14 @@ bool exactOptimumHolds(const TvnLPBase<Rational>& rlp, const SolutionRecord<Rati
    }
    DenseVector<Rational> reduced(n);
    rlp.computeColumnActivity(solution.dualValues, reduced);
+   const ExtendedBounds bounds(rlp, infty);
    for(int j = 0; j < n; ++j)
    {
       const Rational& x = solution.primalValues[j];
-      const Rational& lower = rlp.lowerBoundVector()[j];
-      const Rational& upper = rlp.upperBoundVector()[j];
-      const bool lowerFinite = static_cast<double>(lower) > -infty;
-      const bool upperFinite = static_cast<double>(upper) < infty;
+      const Rational& lower = bounds.lower(j);
+      const Rational& upper = bounds.upper(j);
+      const bool lowerFinite = bounds.finiteLower(j);
+      const bool upperFinite = bounds.finiteUpper(j);
       if((lowerFinite && x < lower) || (upperFinite && x > upper))
          return false;
       // The stored objective is -c.
@@ -453,12 +455,11 @@ bool Tarven::exactStepsPending() const
 /// factorizations take too long), the record left alone.
 int Tarven::solveByExactSteps()
 {
-   constexpr int largestExactRows = 1000;
    constexpr long effortBudget = 800000000;
    const TvnLPBase<Rational>& rlp = *rationalProblem;
    const int m = rlp.rowCount();
    const int n = rlp.columnCount();
-   if(m == 0 || m > largestExactRows || limitReached())
+   if(m == 0 || m > largestExactStepRows || limitReached())
       return TvnSolver::UNKNOWN;
    TVN_MSG_INFO1(messageStream << "Exact simplex steps on the LP.\n";);
    SolveStatistics& statistics = *solveStatistics;

@@ -10,6 +10,7 @@
 
 #include "foundation/dense_vector.h"
 #include "foundation/index_set.h"
+#include "foundation/list_places_above.h"
 #include "foundation/sparse_vector.h"
 
 namespace tarven
@@ -86,35 +87,13 @@ protected:
    /// The list := the entries with |x| > eps in increasing order; the other
    /// nonzero ones (NaN included) := 0, a signed zero is left alone; the
    /// list is valid. The list array must have room for every position.
-   /// Returns the count. For a vector that is far from empty (a row of the
-   /// inverse, a product with it): the scan has no branch per entry, which
-   /// would mispredict about as often as the entries are nonzero.
+   /// Returns the count.
    int listAboveFrom(R eps)
    {
       int* list = indexList.indexArray();
       int count = 0;
       if constexpr(std::is_same_v<R, double>)
-      {
-         // Every position is stored, at the front where the kept ones are
-         // counted and at the back where those to clear are counted; the
-         // fronts cannot meet before the last position, whose two slots may
-         // coincide and then both hold it.
-         const double* v = values;
-         const int n = dimension;
-         int* const back = list + indexList.capacity() - 1;
-         int cleared = 0;
-         for(int i = 0; i < n; ++i)
-         {
-            const double e = v[i];
-            const bool keep = std::fabs(e) > eps;
-            list[count] = i;
-            count += keep;
-            back[-cleared] = i;
-            cleared += !keep & (e != 0.0);
-         }
-         for(int k = 0; k < cleared; ++k)
-            values[back[-k]] = 0.0;
-      }
+         count = listPlacesAbove(values, dimension, eps, list);
       else
       {
          for(int i = 0; i < dimension; ++i)
@@ -389,28 +368,7 @@ public:
       reserveList(dimension);
       indexList.clear();
       if constexpr(std::is_same_v<R, double>)
-      {
-         // Through locals: through the members the compiler reloads the
-         // bounds after each store into the list. The test for 0 comes
-         // first, as most entries of a sparse vector are 0.
-         double* v = values;
-         int* list = indexList.indexArray();
-         const double eps = epsilon;
-         const int n = dimension;
-         int count = 0;
-         for(int i = 0; i < n; ++i)
-         {
-            const double x = v[i];
-            if(x != 0.0)
-            {
-               if(std::fabs(x) > eps)
-                  list[count++] = i;
-               else
-                  v[i] = 0.0;
-            }
-         }
-         indexList.setSize(count);
-      }
+         indexList.setSize(listPlacesAbove(values, dimension, epsilon, indexList.indexArray()));
       else
       {
          for(int i = 0; i < dimension; ++i)

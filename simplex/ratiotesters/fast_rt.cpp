@@ -263,6 +263,7 @@ int firstPass(double& val, double& maxabs, const TvnFastRT::PassArrays& in, int 
    const int count = in.size;
    const double* const delta = in.delta;
    const double* const value = in.value;
+   // Indexed by whether the entry moves towards its upper bound.
    const double* const sides[2] = {in.lower, in.upper};
    for(int k = start; k < count; k += incr)
    {
@@ -273,7 +274,8 @@ int firstPass(double& val, double& maxabs, const TvnFastRT::PassArrays& in, int 
       const double size = std::fabs(x);
       if(!(size > e))
          continue;
-      largest = largest > size ? largest : size; // one max instruction; size is no NaN
+      // One max instruction: neither is NaN (size > e, largest starts at maxabs).
+      largest = largest > size ? largest : size;
       const double direction = std::copysign(1.0, positive ? x : -x);
       const double bound = direction * sides[direction > 0.0][i];
       const double s = bound - direction * value[i];

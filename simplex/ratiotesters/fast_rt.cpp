@@ -128,15 +128,6 @@ double TvnFastRT::minStabilityFor(double maxabs) const
 // Pass helpers
 // ---------------------------------------------------------------------------
 
-TvnFastRT::BasicSkip TvnFastRT::basicSkipFor(const DeltaVector<double>& update) const
-{
-   if(type != TvnSolver::LEAVE || &update == solver->Fvec)
-      return {nullptr, 0};
-   const GrowArray<int>* statuses = scanningCovectors ? solver->descriptor.coRepStatuses
-                                                      : solver->descriptor.repStatuses;
-   return {statuses, static_cast<int>(solver->representation)};
-}
-
 void TvnFastRT::listNonzeros(DeltaVector<double>& update) const
 {
    SemiSparseVector<double>& d = update.delta;
@@ -198,6 +189,53 @@ inline double filterBar(double best, bool filtered)
                                                   : std::numeric_limits<double>::infinity();
 }
 
+/// The skip tests of the passes, one type per rule so that a loop holds
+/// only the test it needs: none, or one load and a sign test while the
+/// statuses cover every position (status x sign > 0 with sign = +-1 is then
+/// status > 0 or status < 0).
+struct SkipNothing
+{
+   bool operator()(int) const { return false; }
+};
+
+struct SkipPositive
+{
+   const int* statuses;
+   bool operator()(int i) const { return statuses[i] > 0; }
+};
+
+struct SkipNegative
+{
+   const int* statuses;
+   bool operator()(int i) const { return statuses[i] < 0; }
+};
+
+struct SkipBelowCount
+{
+   const int* statuses;
+   int count;
+   int sign;
+   bool operator()(int i) const { return i < count && statuses[i] * sign > 0; }
+};
+
+/// Calls pass with the skip test of in.skip.
+template <class Pass>
+int withSkipTest(const TvnFastRT::PassArrays& in, Pass&& pass)
+{
+   switch(in.skip)
+   {
+   case TvnFastRT::skipPositive:
+      return pass(SkipPositive{in.statuses});
+   case TvnFastRT::skipNegative:
+      return pass(SkipNegative{in.statuses});
+   case TvnFastRT::skipBelowCount:
+      return pass(SkipBelowCount{in.statuses, in.statusCount, in.sign});
+   case TvnFastRT::skipNone:
+      break;
+   }
+   return pass(SkipNothing{});
+}
+
 /// Both first passes in one loop, written for a positive step: an entry that
 /// moves towards its upper bound (x > e for a positive step, x < -e for a
 /// negative one) is tested as it is, one that moves towards its lower bound
@@ -212,44 +250,49 @@ inline double filterBar(double best, bool filtered)
 /// s + cd, which is at most the numerator (equal for s > 0, and s + cd <= cd
 /// for s <= 0), so that it admits every entry the filter admits. val and
 /// maxabs stay in registers.
-template <bool positive>
+template <bool positive, class Skip>
 int firstPass(double& val, double& maxabs, const TvnFastRT::PassArrays& in, int start, int incr,
-              double e, double cd)
+              double e, double cd, Skip skipped)
 {
    double best = positive ? val : -val;
    const bool filtered = cd >= std::numeric_limits<double>::min();
    double bar = filterBar(best, filtered);
    double largest = maxabs;
-   int result = -1;
-   for(int k = start; k < in.size; k += incr)
+   int resultPos = -1; // the list position: keeps the loop from copying i
+   const int* const list = in.list;
+   const int count = in.size;
+   const double* const delta = in.delta;
+   const double* const value = in.value;
+   // Indexed by whether the entry moves towards its upper bound.
+   const double* const sides[2] = {in.lower, in.upper};
+   for(int k = start; k < count; k += incr)
    {
-      const int i = in.list[k];
-      if(in.statuses != nullptr && i < in.statusCount && in.statuses[i] * in.sign > 0)
+      const int i = list[k];
+      if(skipped(i))
          continue;
-      const double x = in.delta[i];
+      const double x = delta[i];
       const double size = std::fabs(x);
       if(!(size > e))
          continue;
-      if(size > largest)
-         largest = size;
+      // One max instruction: neither is NaN (size > e, largest starts at maxabs).
+      largest = largest > size ? largest : size;
       const double direction = std::copysign(1.0, positive ? x : -x);
-      const double* bounds = direction > 0.0 ? in.upper : in.lower;
-      const double bound = direction * bounds[i];
-      const double s = bound - direction * in.value[i];
+      const double bound = direction * sides[direction > 0.0][i];
+      const double s = bound - direction * value[i];
       if(s + cd < bar * size)
       {
          const double r = (s <= 0.0 ? cd : s + cd) / size;
          if((r < best) & (bound < infiniteBound))
          {
             best = r;
-            result = i;
+            resultPos = k;
             bar = filterBar(best, filtered);
          }
       }
    }
    val = positive ? best : -best;
    maxabs = largest;
-   return result;
+   return resultPos >= 0 ? list[resultPos] : -1;
 }
 
 } // namespace
@@ -259,7 +302,6 @@ TvnFastRT::PassArrays TvnFastRT::passArrays(DeltaVector<double>& update,
                                             const DenseVectorView<double>& upper) const
 {
    listNonzeros(update);
-   const BasicSkip skips = basicSkipFor(update);
    const SemiSparseVector<double>& d = update.delta;
    PassArrays in;
    in.list = d.indexArray();
@@ -268,9 +310,24 @@ TvnFastRT::PassArrays TvnFastRT::passArrays(DeltaVector<double>& update,
    in.value = update.data();
    in.lower = lower.data();
    in.upper = upper.data();
-   in.statuses = skips.statuses != nullptr ? skips.statuses->data : nullptr;
-   in.statusCount = skips.statuses != nullptr ? skips.statuses->size() : 0;
-   in.sign = skips.sign;
+   in.statuses = nullptr;
+   in.statusCount = 0;
+   in.sign = 0;
+   in.skip = skipNone;
+   if(type != TvnSolver::LEAVE || &update == solver->Fvec)
+      return in;
+   const GrowArray<int>* statuses = scanningCovectors ? solver->descriptor.coRepStatuses
+                                                      : solver->descriptor.repStatuses;
+   if(statuses == nullptr)
+      return in;
+   in.statuses = statuses->data;
+   in.statusCount = statuses->size();
+   in.sign = static_cast<int>(solver->representation);
+   // Listed positions are below d.dim().
+   if(in.statusCount < d.dim())
+      in.skip = skipBelowCount;
+   else if(in.sign != 0)
+      in.skip = in.sign > 0 ? skipPositive : skipNegative;
    return in;
 }
 
@@ -285,7 +342,9 @@ int TvnFastRT::maxDelta(double& val, double& maxabs, DeltaVector<double>& update
                         int start, int incr)
 {
    const PassArrays in = passArrays(update, lower, upper);
-   return firstPass<true>(val, maxabs, in, start, incr, epsilon, currentDelta);
+   return withSkipTest(in, [&](auto skipped) {
+      return firstPass<true>(val, maxabs, in, start, incr, epsilon, currentDelta, skipped);
+   });
 }
 
 // Negative step, the mirror: x > e runs towards lo, x < -e towards up:
@@ -297,12 +356,72 @@ int TvnFastRT::minDelta(double& val, double& maxabs, DeltaVector<double>& update
                         int start, int incr)
 {
    const PassArrays in = passArrays(update, lower, upper);
-   return firstPass<false>(val, maxabs, in, start, incr, epsilon, currentDelta);
+   return withSkipTest(in, [&](auto skipped) {
+      return firstPass<false>(val, maxabs, in, start, incr, epsilon, currentDelta, skipped);
+   });
 }
 
 // ---------------------------------------------------------------------------
 // Second pass
 // ---------------------------------------------------------------------------
+
+namespace
+{
+
+/// Both second passes, with sel, stab and best in registers. For stab >= 0
+/// (always: it starts positive and only grows), x > stab or x < -stab is
+/// |x| > stab, and x's sign picks the bound, as in the written-out forms
+/// (see maxSelect / minSelect), with the same operations on the same values.
+template <bool positive, class Skip>
+int selectPass(double& sel, double& stab, double& best, double& bestDelta, double max,
+               const TvnFastRT::PassArrays& in, int start, int incr, Skip skipped)
+{
+   double selected = sel;
+   double pivot = stab;
+   double far = best;
+   int nr = -1;
+   int bestNr = -1;
+   const int* const list = in.list;
+   const int count = in.size;
+   const double* const delta = in.delta;
+   const double* const value = in.value;
+   // Indexed by whether x's sign is the step's.
+   const double* const sides[2] = {in.lower, in.upper};
+   for(int k = start; k < count; k += incr)
+   {
+      const int i = list[k];
+      if(skipped(i))
+         continue;
+      const double x = delta[i];
+      const double size = std::fabs(x);
+      if(!(size > pivot))
+         continue;
+      const double r = (sides[(x > 0.0) == positive][i] - value[i]) / x;
+      if(positive ? r <= max : r >= max)
+      {
+         selected = r;
+         pivot = size;
+         nr = i;
+      }
+      else if(positive ? r > far : r < far)
+      {
+         far = r;
+         bestNr = i;
+      }
+   }
+   sel = selected;
+   stab = pivot;
+   best = far;
+   if(nr < 0 && bestNr >= 0)
+   {
+      const double x = in.delta[bestNr];
+      const double v = in.value[bestNr];
+      bestDelta = (positive ? x > 0.0 : x < 0.0) ? in.upper[bestNr] - v : v - in.lower[bestNr];
+   }
+   return nr;
+}
+
+} // namespace
 
 // Positive step: among entries with |x| > stab, an unrelaxed ratio
 // r = (bound - v) / x within max (the first pass's step) makes the entry the
@@ -312,40 +431,10 @@ int TvnFastRT::maxSelect(double& sel, double& stab, double& best, double& bestDe
                          DeltaVector<double>& update, const DenseVectorView<double>& lower,
                          const DenseVectorView<double>& upper, int start, int incr)
 {
-   listNonzeros(update);
-   const BasicSkip skips = basicSkipFor(update);
-   const SemiSparseVector<double>& d = update.delta;
-   const DenseVectorView<double>& v = update;
-   int nr = -1;
-   int bestNr = -1;
-   for(int k = start; k < d.size(); k += incr)
-   {
-      const int i = d.index(k);
-      if(skips(i))
-         continue;
-      const double x = d[i];
-      double r;
-      if(x > stab)
-         r = (upper[i] - v[i]) / x;
-      else if(x < -stab)
-         r = (lower[i] - v[i]) / x;
-      else
-         continue;
-      if(r <= max)
-      {
-         sel = r;
-         stab = std::fabs(x);
-         nr = i;
-      }
-      else if(r > best)
-      {
-         best = r;
-         bestNr = i;
-      }
-   }
-   if(nr < 0 && bestNr >= 0)
-      bestDelta = d[bestNr] > 0.0 ? upper[bestNr] - v[bestNr] : v[bestNr] - lower[bestNr];
-   return nr;
+   const PassArrays in = passArrays(update, lower, upper);
+   return withSkipTest(in, [&](auto skipped) {
+      return selectPass<true>(sel, stab, best, bestDelta, max, in, start, incr, skipped);
+   });
 }
 
 // Negative step, the mirror: acceptance when r >= max; best keeps the
@@ -354,40 +443,10 @@ int TvnFastRT::minSelect(double& sel, double& stab, double& best, double& bestDe
                          DeltaVector<double>& update, const DenseVectorView<double>& lower,
                          const DenseVectorView<double>& upper, int start, int incr)
 {
-   listNonzeros(update);
-   const BasicSkip skips = basicSkipFor(update);
-   const SemiSparseVector<double>& d = update.delta;
-   const DenseVectorView<double>& v = update;
-   int nr = -1;
-   int bestNr = -1;
-   for(int k = start; k < d.size(); k += incr)
-   {
-      const int i = d.index(k);
-      if(skips(i))
-         continue;
-      const double x = d[i];
-      double r;
-      if(x > stab)
-         r = (lower[i] - v[i]) / x;
-      else if(x < -stab)
-         r = (upper[i] - v[i]) / x;
-      else
-         continue;
-      if(r >= max)
-      {
-         sel = r;
-         stab = std::fabs(x);
-         nr = i;
-      }
-      else if(r < best)
-      {
-         best = r;
-         bestNr = i;
-      }
-   }
-   if(nr < 0 && bestNr >= 0)
-      bestDelta = d[bestNr] < 0.0 ? upper[bestNr] - v[bestNr] : v[bestNr] - lower[bestNr];
-   return nr;
+   const PassArrays in = passArrays(update, lower, upper);
+   return withSkipTest(in, [&](auto skipped) {
+      return selectPass<false>(sel, stab, best, bestDelta, max, in, start, incr, skipped);
+   });
 }
 
 // ---------------------------------------------------------------------------

@@ -82,11 +82,11 @@ public:
    int minDelta(double& val, double& maxabs, DeltaVector<double>& update,
                 const DenseVectorView<double>& lower, const DenseVectorView<double>& upper,
                 int start = 0, int incr = 1);
-   /// Second pass, positive step: among entries with |delta| > stab whose
-   /// unrelaxed ratio is at most max, the last one with a larger pivot than
-   /// every earlier choice (stab grows with each). Returns it or -1; when none,
-   /// best is the largest ratio beyond max and bestDelta that entry's distance
-   /// to the bound it moves towards.
+   /// Second pass, positive step (stab >= 0): among entries with
+   /// |delta| > stab whose unrelaxed ratio is at most max, the last one with a
+   /// larger pivot than every earlier choice (stab grows with each). Returns
+   /// it or -1; when none, best is the largest ratio beyond max and bestDelta
+   /// that entry's distance to the bound it moves towards.
    int maxSelect(double& sel, double& stab, double& best, double& bestDelta, double max,
                  DeltaVector<double>& update, const DenseVectorView<double>& lower,
                  const DenseVectorView<double>& upper, int start = 0, int incr = 1);
@@ -94,6 +94,14 @@ public:
    int minSelect(double& sel, double& stab, double& best, double& bestDelta, double max,
                  DeltaVector<double>& update, const DenseVectorView<double>& lower,
                  const DenseVectorView<double>& upper, int start = 0, int incr = 1);
+   /// How a pass tells the entries it skips (see passArrays).
+   enum SkipRule
+   {
+      skipNone,       ///< no entry is skipped
+      skipPositive,   ///< status > 0 skips; the statuses cover every position
+      skipNegative,   ///< status < 0 skips; the statuses cover every position
+      skipBelowCount  ///< i < statusCount and status x sign > 0 skips
+   };
    /// The arrays a pass over one vector reads, taken out of their
    /// containers once per pass.
    struct PassArrays
@@ -107,6 +115,7 @@ public:
       const int* statuses; ///< null: no entry is skipped
       int statusCount;     ///< entries at or beyond it are not skipped
       int sign;            ///< a status s skips its entry when s x sign > 0
+      SkipRule skip;       ///< the same rule, reduced to the test it needs
    };
 
    /// Final check of pickLeaving for a positive step; true when the pick must
@@ -126,25 +135,14 @@ protected:
    explicit TvnFastRT(const char* strategy);
 
 private:
-   /// The entries a pass over one vector skips: in the leaving algorithm
-   /// the pricing vectors' entries of basic vectors (covectors while
-   /// scanningCovectors) cannot enter. Basis positions are never skipped.
-   /// Set up once per pass, so that the test of an entry is one load.
-   struct BasicSkip
-   {
-      const GrowArray<int>* statuses; ///< null: nothing is skipped
-      int sign;                       ///< the representation
-      bool operator()(int i) const
-      {
-         return statuses != nullptr && i < statuses->size() && (*statuses)[i] * sign > 0;
-      }
-   };
-   BasicSkip basicSkipFor(const DeltaVector<double>& update) const;
    /// Makes update.delta's index list valid for a pass: with an invalid
    /// list every entry is visited in index order, entries with |x| <= epsilon
    /// are set to 0 and the others listed.
    void listNonzeros(DeltaVector<double>& update) const;
-   /// Lists update.delta's nonzeros and gathers the arrays a pass reads.
+   /// Lists update.delta's nonzeros and gathers the arrays a pass reads. In
+   /// the leaving algorithm the entries of basic vectors (covectors while
+   /// scanningCovectors) in the pricing vectors cannot enter and are skipped;
+   /// basis positions never are.
    PassArrays passArrays(DeltaVector<double>& update, const DenseVectorView<double>& lower,
                          const DenseVectorView<double>& upper) const;
    /// Whether `id` names a covector of the solver's current representation.

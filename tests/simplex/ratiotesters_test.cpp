@@ -323,24 +323,120 @@ bool sameBits(double a, double b)
    return std::memcmp(&a, &b, sizeof a) == 0;
 }
 
-/// Random covector deltas, values and bounds for the pass tests, round by
-/// round: deltas of both signs around the zero tolerance and an ulp apart,
-/// values inside, on and beyond their bounds, infinite bounds (every sixth round only those),
-/// and every third covector basic in the even rounds. Returns which entries
-/// the leaving algorithm skips.
-std::vector<bool> fillRandomCovectors(TvnSolver& s, int rows, int round, std::mt19937& rng)
+/// The second pass written out for one direction (see maxSelect /
+/// minSelect): the entry it returns and the values it leaves.
+struct SelectResult
+{
+   int entry;
+   double sel;
+   double stab;
+   double best;
+   double bestDelta;
+};
+
+SelectResult referenceSelect(bool positive, SelectResult in, double max,
+                             const SemiSparseVector<double>& d, const DenseVectorView<double>& v,
+                             const DenseVectorView<double>& lower,
+                             const DenseVectorView<double>& upper,
+                             const std::vector<bool>& skipped, int start, int incr)
+{
+   int nr = -1;
+   int bestNr = -1;
+   for(int k = start; k < d.size(); k += incr)
+   {
+      const int i = d.index(k);
+      if(skipped[i])
+         continue;
+      const double x = d[i];
+      double r;
+      if(x > in.stab)
+         r = ((positive ? upper[i] : lower[i]) - v[i]) / x;
+      else if(x < -in.stab)
+         r = ((positive ? lower[i] : upper[i]) - v[i]) / x;
+      else
+         continue;
+      if(positive ? r <= max : r >= max)
+      {
+         in.sel = r;
+         in.stab = std::fabs(x);
+         nr = i;
+      }
+      else if(positive ? r > in.best : r < in.best)
+      {
+         in.best = r;
+         bestNr = i;
+      }
+   }
+   if(nr < 0 && bestNr >= 0)
+   {
+      const bool towardsUpper = positive ? d[bestNr] > 0.0 : d[bestNr] < 0.0;
+      in.bestDelta = towardsUpper ? upper[bestNr] - v[bestNr] : v[bestNr] - lower[bestNr];
+   }
+   in.entry = nr;
+   return in;
+}
+
+/// A vector the passes run over, in a solver set up for it.
+struct PassScene
+{
+   const char* what;
+   TvnSolver::AlgorithmType type;
+   TvnSolver::Representation representation;
+   enum Target
+   {
+      covectors,
+      vectors,
+      basisPositions
+   } target;
+   bool shortStatuses; ///< the statuses end before the vector does
+};
+
+struct PassTarget
+{
+   DeltaVector<double>* update;
+   DenseVectorView<double>* lower;
+   DenseVectorView<double>* upper;
+   GrowArray<int>* statuses; ///< those the leaving algorithm skips by; null: none
+};
+
+PassTarget passTarget(TvnSolver& s, const PassScene& scene)
+{
+   const bool skips = scene.type == TvnSolver::LEAVE;
+   switch(scene.target)
+   {
+   case PassScene::covectors:
+      return {s.CoPvec, s.CoLbound, s.CoUbound, skips ? s.descriptor.coRepStatuses : nullptr};
+   case PassScene::vectors:
+      return {s.Pvec, s.Lbound, s.Ubound, skips ? s.descriptor.repStatuses : nullptr};
+   case PassScene::basisPositions:
+      break;
+   }
+   return {s.Fvec, &s.LBbound, &s.UBbound, nullptr};
+}
+
+/// Random deltas, values and bounds for the pass tests, round by round:
+/// deltas of both signs around the zero tolerance and an ulp apart, values
+/// inside, on and beyond their bounds, infinite bounds (every sixth round
+/// only those), and every third status basic in the even rounds, nonbasic
+/// in the odd ones. Returns which entries the leaving algorithm skips.
+std::vector<bool> fillRandomEntries(TvnSolver& s, const PassTarget& target, int round,
+                                    std::mt19937& rng)
 {
    std::uniform_real_distribution<double> unit(0.0, 1.0);
    // With ratios an ulp apart (1 and 1 + 2^-52 on entries at their bound).
    const double deltas[] = {1e-11, 1e-10, 2e-10, 1e-3, 0.5, 1.0, 1.0 + 0x1p-52, 3.0, 1e4};
-   for(int i = 0; i < rows; i += 3)
-      s.descriptor.rowStatuses[i] = round % 2 == 0 ? BasisDescriptor::NONBASIC_ON_LOWER
-                                                   : BasisDescriptor::BASIC_BOXED;
-   DeltaVector<double>& update = *s.CoPvec;
-   DenseVectorView<double>& lower = *s.CoLbound;
-   DenseVectorView<double>& upper = *s.CoUbound;
+   DeltaVector<double>& update = *target.update;
+   const int dim = update.dim();
+   // Statuses of both signs: which of them mark basic entries depends on
+   // the representation.
+   const int statusCount = target.statuses != nullptr ? target.statuses->size() : 0;
+   for(int i = 0; i < statusCount; i += 3)
+      (*target.statuses)[i] = (round + i / 3) % 2 == 0 ? BasisDescriptor::NONBASIC_ON_LOWER
+                                                       : BasisDescriptor::BASIC_BOXED;
+   DenseVectorView<double>& lower = *target.lower;
+   DenseVectorView<double>& upper = *target.upper;
    update.delta.clear();
-   for(int i = 0; i < rows; ++i)
+   for(int i = 0; i < dim; ++i)
    {
       if(unit(rng) < 0.3)
          continue;
@@ -359,57 +455,123 @@ std::vector<bool> fillRandomCovectors(TvnSolver& s, int rows, int round, std::mt
       lower[i] = lo;
       upper[i] = up;
    }
-   std::vector<bool> skipped(rows);
-   for(int i = 0; i < rows; ++i)
-      skipped[i] = (*s.descriptor.coRepStatuses)[i] * s.representation > 0;
+   std::vector<bool> skipped(dim);
+   for(int i = 0; i < statusCount; ++i)
+      skipped[i] = (*target.statuses)[i] * s.representation > 0;
    return skipped;
 }
 
-// The first passes give bit for bit what the written-out forms give, in both
-// directions, on the covectors of the leaving algorithm (basic ones skipped)
-// and with a stride: deltas of both signs around the zero tolerance, values
-// inside, on and beyond their bounds, infinite bounds, and ties.
-TEST(FastFirstPass, BothDirectionsMatchTheWrittenOutForms)
+const PassScene passScenes[] = {
+   {"leaving, column, covectors", TvnSolver::LEAVE, TvnSolver::COLUMN, PassScene::covectors, false},
+   {"leaving, column, vectors", TvnSolver::LEAVE, TvnSolver::COLUMN, PassScene::vectors, false},
+   {"leaving, row, covectors", TvnSolver::LEAVE, TvnSolver::ROW, PassScene::covectors, false},
+   {"leaving, row, vectors", TvnSolver::LEAVE, TvnSolver::ROW, PassScene::vectors, false},
+   {"leaving, column, covectors, short statuses", TvnSolver::LEAVE, TvnSolver::COLUMN,
+    PassScene::covectors, true},
+   {"leaving, row, vectors, short statuses", TvnSolver::LEAVE, TvnSolver::ROW,
+    PassScene::vectors, true},
+   {"leaving, basis positions", TvnSolver::LEAVE, TvnSolver::COLUMN, PassScene::basisPositions,
+    false},
+   {"entering, column, vectors", TvnSolver::ENTER, TvnSolver::COLUMN, PassScene::vectors, false},
+};
+
+/// Runs check(round, positive, target, skipped, start, incr) on random
+/// entries of every scene, with a stride every fourth round.
+template <class Check>
+void forEveryPassScene(TvnFastRT& tester, Check check)
 {
    constexpr int rows = 40;
    constexpr int cols = 30;
-   TvnSolver s{TvnSolver::LEAVE, TvnSolver::COLUMN};
-   prepareHandSetSolver(s, rows, cols);
-   TvnFastRT tester;
-   tester.attachSolver(&s);
-   std::mt19937 rng(23);
-   for(int round = 0; round < 400; ++round)
+   for(const PassScene& scene : passScenes)
    {
-      const std::vector<bool> skipped = fillRandomCovectors(s, rows, round, rng);
-      DeltaVector<double>& update = *s.CoPvec;
-      DenseVectorView<double>& lower = *s.CoLbound;
-      DenseVectorView<double>& upper = *s.CoUbound;
-      tester.currentDelta = round % 3 == 0 ? 1e-6 : 3e-5;
-      const int start = round % 4 == 3 ? 1 : 0;
-      const int incr = round % 4 == 3 ? 2 : 1;
-      for(bool positive : {true, false})
+      SCOPED_TRACE(scene.what);
+      TvnSolver s{scene.type, scene.representation};
+      prepareHandSetSolver(s, rows, cols);
+      tester.attachSolver(&s);
+      tester.scanningCovectors = scene.target == PassScene::covectors;
+      const PassTarget target = passTarget(s, scene);
+      if(scene.shortStatuses)
+         target.statuses->resize(target.update->dim() - 7);
+      std::mt19937 rng(23);
+      for(int round = 0; round < 200; ++round)
       {
-         // Steps that block nothing, every entry, or only some.
-         const double size = round % 5 == 0 ? INF : round % 5 == 1 ? 1e-9 : 2.0;
-         const double val0 = (positive ? 1.0 : -1.0) * size;
-         const double maxabs0 = round % 7 == 0 ? 5.0 : 0.0;
-         const FirstPassResult expected =
-            referenceFirstPass(positive, val0, maxabs0, update.delta, update, lower, upper, skipped,
-                               start, incr, tester.epsilon, tester.currentDelta);
-         double val = val0;
-         double maxabs = maxabs0;
-         tester.scanningCovectors = true;
-         const int entry = positive ? tester.maxDelta(val, maxabs, update, lower, upper, start, incr)
-                                    : tester.minDelta(val, maxabs, update, lower, upper, start, incr);
-         tester.scanningCovectors = false;
-         const std::string what =
-            "round " + std::to_string(round) + (positive ? ", positive" : ", negative");
-         EXPECT_EQ(entry, expected.entry) << what;
-         EXPECT_TRUE(sameBits(val, expected.val)) << what << ": " << val << " against "
-                                                  << expected.val;
-         EXPECT_EQ(maxabs, expected.maxabs) << what;
+         const std::vector<bool> skipped = fillRandomEntries(s, target, round, rng);
+         tester.currentDelta = round % 3 == 0 ? 1e-6 : 3e-5;
+         const int start = round % 4 == 3 ? 1 : 0;
+         const int incr = round % 4 == 3 ? 2 : 1;
+         for(bool positive : {true, false})
+            check(round, positive, target, skipped, start, incr);
       }
+      tester.scanningCovectors = false;
    }
+}
+
+// The first passes give bit for bit what the written-out forms give, in both
+// directions, on covectors, vectors and basis positions of both
+// representations (the leaving algorithm skipping basic ones, also with
+// statuses that end early) and with a stride: deltas of both signs around the
+// zero tolerance, values inside, on and beyond their bounds, infinite bounds,
+// and ties.
+TEST(FastFirstPass, BothDirectionsMatchTheWrittenOutForms)
+{
+   TvnFastRT tester;
+   forEveryPassScene(tester, [&](int round, bool positive, const PassTarget& target,
+                                 const std::vector<bool>& skipped, int start, int incr) {
+      DeltaVector<double>& update = *target.update;
+      // Steps that block nothing, every entry, or only some.
+      const double size = round % 5 == 0 ? INF : round % 5 == 1 ? 1e-9 : 2.0;
+      const double val0 = (positive ? 1.0 : -1.0) * size;
+      const double maxabs0 = round % 7 == 0 ? 5.0 : 0.0;
+      const FirstPassResult expected =
+         referenceFirstPass(positive, val0, maxabs0, update.delta, update, *target.lower,
+                            *target.upper, skipped, start, incr, tester.epsilon,
+                            tester.currentDelta);
+      double val = val0;
+      double maxabs = maxabs0;
+      const int entry =
+         positive ? tester.maxDelta(val, maxabs, update, *target.lower, *target.upper, start, incr)
+                  : tester.minDelta(val, maxabs, update, *target.lower, *target.upper, start, incr);
+      const std::string what =
+         "round " + std::to_string(round) + (positive ? ", positive" : ", negative");
+      EXPECT_EQ(entry, expected.entry) << what;
+      EXPECT_TRUE(sameBits(val, expected.val)) << what << ": " << val << " against "
+                                               << expected.val;
+      EXPECT_EQ(maxabs, expected.maxabs) << what;
+   });
+}
+
+// The second passes likewise, from minimum pivots below, between and above
+// the deltas and with steps that admit none, some or every entry: the entry,
+// the selected step, the raised minimum pivot, the best ratio beyond the step
+// and its bound distance, bit for bit.
+TEST(FastSecondPass, BothDirectionsMatchTheWrittenOutForms)
+{
+   TvnFastRT tester;
+   forEveryPassScene(tester, [&](int round, bool positive, const PassTarget& target,
+                                 const std::vector<bool>& skipped, int start, int incr) {
+      DeltaVector<double>& update = *target.update;
+      const double stabs[] = {TvnFastRT::LOWSTAB, 1e-5, 0.7, 2.0};
+      const double steps[] = {0.0, 1e-9, 0.4, 2.0, INF};
+      const double sign = positive ? 1.0 : -1.0;
+      const SelectResult start0 = {-1, round % 2 == 0 ? 0.0 : 7.0, stabs[round % 4],
+                                   sign * (round % 3 == 0 ? -1e100 : 0.25), -3.0};
+      const double max = sign * steps[round % 5];
+      const SelectResult expected =
+         referenceSelect(positive, start0, max, update.delta, update, *target.lower,
+                         *target.upper, skipped, start, incr);
+      SelectResult got = start0;
+      got.entry = positive ? tester.maxSelect(got.sel, got.stab, got.best, got.bestDelta, max,
+                                              update, *target.lower, *target.upper, start, incr)
+                           : tester.minSelect(got.sel, got.stab, got.best, got.bestDelta, max,
+                                              update, *target.lower, *target.upper, start, incr);
+      const std::string what =
+         "round " + std::to_string(round) + (positive ? ", positive" : ", negative");
+      EXPECT_EQ(got.entry, expected.entry) << what;
+      EXPECT_TRUE(sameBits(got.sel, expected.sel)) << what;
+      EXPECT_TRUE(sameBits(got.stab, expected.stab)) << what;
+      EXPECT_TRUE(sameBits(got.best, expected.best)) << what;
+      EXPECT_TRUE(sameBits(got.bestDelta, expected.bestDelta)) << what;
+   });
 }
 
 // ---------------------------------------------------------------------------

@@ -1,12 +1,13 @@
 // Exact fraction-free LU factorization of a basis matrix, for the exact
 // simplex steps of the refinement (tarven_exact_basissimplex.cpp).
 //
-// The columns are scaled to integers and eliminated with integer Bareiss
-// steps: every number of the factors is a minor of the scaled matrix, each
-// step divides exactly by the previous pivot, and no greatest common
-// divisor is ever taken. A solution comes out as integers over one common
-// denominator (Cramer's rule: the determinant times the scales), so that the
-// steps need to reduce only the few values they keep.
+// The columns are scaled to integers (and the rows divided by their
+// contents) and eliminated with integer Bareiss steps: every number of the
+// factors is a minor of the scaled matrix, each step divides exactly by the
+// scale the steps before left, and no greatest common divisor is taken in
+// the elimination or in a solve. A solution comes out as integers over one
+// common denominator (Cramer's rule: the determinant times the scales), so
+// that the simplex steps need to reduce only the few values they keep.
 
 #ifndef TARVEN_DRIVER_EXACT_EXACT_BASIS_FACTOR_H
 #define TARVEN_DRIVER_EXACT_EXACT_BASIS_FACTOR_H
@@ -99,8 +100,8 @@ struct ScaledVector
 
 /// Exact fraction-free LU factorization of a square basis matrix B (rows
 /// 0..m-1, basis positions 0..m-1), with a sparsity choice of the pivots
-/// (fewest entries in the column, then in the row); exact arithmetic needs
-/// no stability test. Solves B x = b and B^T y = c.
+/// (singletons first, then the least Markowitz count); exact arithmetic
+/// needs no stability test. Solves B x = b and B^T y = c.
 class ExactBasisFactor
 {
 public:

@@ -1,11 +1,18 @@
-// Exact LU factorization of a basis matrix in rational arithmetic, for the
-// exact simplex steps of the refinement (tarven_exact_basissimplex.cpp).
+// Exact fraction-free LU factorization of a basis matrix, for the exact
+// simplex steps of the refinement (tarven_exact_basissimplex.cpp).
+//
+// The columns are scaled to integers (and the rows divided by their
+// contents) and eliminated with integer Bareiss steps: every number of the
+// factors is a minor of the scaled matrix, each step divides exactly by the
+// scale the steps before left, and no greatest common divisor is taken in
+// the elimination or in a solve. A solution comes out as integers over one
+// common denominator (Cramer's rule: the determinant times the scales), so
+// that the simplex steps need to reduce only the few values they keep.
 
 #ifndef TARVEN_DRIVER_EXACT_EXACT_BASIS_FACTOR_H
 #define TARVEN_DRIVER_EXACT_EXACT_BASIS_FACTOR_H
 
-#include <map>
-#include <set>
+#include <functional>
 #include <utility>
 #include <vector>
 
@@ -28,179 +35,87 @@ inline long limbsOf(const Rational& value)
    return static_cast<long>(mpz_size(mpq_numref(value.mpq())) + mpz_size(mpq_denref(value.mpq())));
 }
 
-/// a -= f * b, without temporaries.
-inline void subtractProduct(Rational& a, const Rational& f, const Rational& b, mpq_t scratch)
+/// An owned GMP integer that vectors can hold.
+class Integer
 {
-   mpq_mul(scratch, f.mpq(), b.mpq());
-   mpq_sub(a.mpq(), a.mpq(), scratch);
-}
+public:
+   Integer()
+   {
+      mpz_init(value);
+   }
+   Integer(const Integer& other)
+   {
+      mpz_init_set(value, other.value);
+   }
+   Integer(Integer&& other) noexcept
+   {
+      mpz_init(value);
+      mpz_swap(value, other.value);
+   }
+   Integer& operator=(const Integer& other)
+   {
+      mpz_set(value, other.value);
+      return *this;
+   }
+   Integer& operator=(Integer&& other) noexcept
+   {
+      mpz_swap(value, other.value);
+      return *this;
+   }
+   ~Integer()
+   {
+      mpz_clear(value);
+   }
+   mpz_ptr get()
+   {
+      return value;
+   }
+   mpz_srcptr get() const
+   {
+      return value;
+   }
+   bool isZero() const
+   {
+      return mpz_sgn(value) == 0;
+   }
 
-/// Exact LU factorization of a square basis matrix B (rows 0..m-1, basis
-/// positions 0..m-1) by Gaussian elimination with a sparsity choice of the
-/// pivots (fewest entries in the column, then in the row); exact arithmetic
+private:
+   mpz_t value;
+};
+
+/// A rational vector as integers over one positive common denominator:
+/// entry k is numerators[k] / denominator. The numerators are integral
+/// Rationals, so that the exact tests of the steps can use them directly.
+struct ScaledVector
+{
+   std::vector<Rational> numerators;
+   Rational denominator;
+
+   /// Entry k reduced to lowest terms.
+   Rational value(int k) const
+   {
+      return numerators[k] == 0 ? Rational(0) : numerators[k] / denominator;
+   }
+};
+
+/// Exact fraction-free LU factorization of a square basis matrix B (rows
+/// 0..m-1, basis positions 0..m-1), with a sparsity choice of the pivots
+/// (singletons first, then the least Markowitz count); exact arithmetic
 /// needs no stability test. Solves B x = b and B^T y = c.
 class ExactBasisFactor
 {
 public:
-   ExactBasisFactor()
-   {
-      mpq_init(scratch);
-   }
-   ~ExactBasisFactor()
-   {
-      mpq_clear(scratch);
-   }
-   ExactBasisFactor(const ExactBasisFactor&) = delete;
-   ExactBasisFactor& operator=(const ExactBasisFactor&) = delete;
-
    /// columns[k]: the entries (row, value) of the basis column at position
    /// k. False when B is singular, the budget runs out or `stop` answers
    /// true (asked every few pivots: with long numbers one factorization can
    /// outlast a time limit).
-   template <class Stop>
-   bool factorize(int m, const std::vector<Entries>& columns, Stop&& stop)
-   {
-      steps.clear();
-      std::vector<std::map<int, Rational>> rows(m);
-      std::vector<std::set<int>> rowsOfPosition(m);
-      for(int k = 0; k < m; ++k)
-      {
-         for(const auto& entry : columns[k])
-         {
-            rows[entry.first][k] = entry.second;
-            rowsOfPosition[k].insert(entry.first);
-         }
-      }
-      std::vector<bool> done(m, false);
-      long budget = FACTOR_BUDGET;
-      for(int s = 0; s < m; ++s)
-      {
-         if(s % 16 == 15 && stop())
-            return false;
-         int position = -1;
-         for(int k = 0; k < m; ++k)
-         {
-            if(done[k])
-               continue;
-            if(rowsOfPosition[k].empty())
-               return false;
-            if(position < 0 || rowsOfPosition[k].size() < rowsOfPosition[position].size())
-               position = k;
-         }
-         int pivotRow = -1;
-         for(const int i : rowsOfPosition[position])
-         {
-            if(pivotRow < 0 || rows[i].size() < rows[pivotRow].size())
-               pivotRow = i;
-         }
-         Step step;
-         step.row = pivotRow;
-         step.position = position;
-         step.pivot = rows[pivotRow][position];
-         for(const auto& entry : rows[pivotRow])
-         {
-            rowsOfPosition[entry.first].erase(pivotRow);
-            if(entry.first != position)
-               step.upper.emplace_back(entry.first, entry.second);
-         }
-         const std::vector<int> others(rowsOfPosition[position].begin(), rowsOfPosition[position].end());
-         for(const int i : others)
-         {
-            Rational factor = rows[i][position] / step.pivot;
-            rows[i].erase(position);
-            budget -= static_cast<long>(step.upper.size()) + 1;
-            if(budget < 0)
-               return false;
-            for(const auto& entry : step.upper)
-            {
-               auto found = rows[i].find(entry.first);
-               if(found == rows[i].end())
-               {
-                  Rational value(0);
-                  subtractProduct(value, factor, entry.second, scratch);
-                  rows[i].emplace(entry.first, std::move(value));
-                  rowsOfPosition[entry.first].insert(i);
-               }
-               else
-               {
-                  subtractProduct(found->second, factor, entry.second, scratch);
-                  if(found->second == 0)
-                  {
-                     rows[i].erase(found);
-                     rowsOfPosition[entry.first].erase(i);
-                  }
-               }
-            }
-            step.lower.emplace_back(i, std::move(factor));
-         }
-         rowsOfPosition[position].clear();
-         rows[pivotRow].clear();
-         done[position] = true;
-         steps.push_back(std::move(step));
-      }
-      limbCount = 0;
-      for(const Step& step : steps)
-      {
-         limbCount += limbsOf(step.pivot);
-         for(const auto& entry : step.upper)
-            limbCount += limbsOf(entry.second);
-         for(const auto& entry : step.lower)
-            limbCount += limbsOf(entry.second);
-      }
-      return true;
-   }
+   bool factorize(int m, const std::vector<Entries>& columns, const std::function<bool()>& stop);
 
    /// B x = b; b by rows in, x by basis positions out.
-   void solve(std::vector<Rational>& values) const
-   {
-      for(const Step& step : steps)
-      {
-         const Rational& pivotValue = values[step.row];
-         if(pivotValue == 0)
-            continue;
-         for(const auto& entry : step.lower)
-            subtractProduct(values[entry.first], entry.second, pivotValue, scratch);
-      }
-      std::vector<Rational> x(values.size(), Rational(0));
-      for(auto s = steps.rbegin(); s != steps.rend(); ++s)
-      {
-         Rational value = values[s->row];
-         for(const auto& entry : s->upper)
-         {
-            if(x[entry.first] != 0)
-               subtractProduct(value, entry.second, x[entry.first], scratch);
-         }
-         if(value != 0)
-            value /= s->pivot;
-         x[s->position] = std::move(value);
-      }
-      values.swap(x);
-   }
+   void solve(const std::vector<Rational>& b, ScaledVector& x) const;
 
    /// B^T y = c; c by basis positions in, y by rows out.
-   void solveTranspose(std::vector<Rational>& values) const
-   {
-      std::vector<Rational> w(values.size(), Rational(0));
-      for(const Step& step : steps)
-      {
-         Rational value = values[step.position];
-         if(value == 0)
-            continue;
-         value /= step.pivot;
-         for(const auto& entry : step.upper)
-            subtractProduct(values[entry.first], entry.second, value, scratch);
-         w[step.row] = std::move(value);
-      }
-      for(auto s = steps.rbegin(); s != steps.rend(); ++s)
-      {
-         for(const auto& entry : s->lower)
-         {
-            if(w[entry.first] != 0)
-               subtractProduct(w[s->row], entry.second, w[entry.first], scratch);
-         }
-      }
-      values.swap(w);
-   }
+   void solveTranspose(const std::vector<Rational>& c, ScaledVector& y) const;
 
    /// The machine words of all numbers in the factors: a solve takes about
    /// this many word operations times the words of the vector's entries.
@@ -210,20 +125,57 @@ public:
    }
 
 private:
-   /// One elimination: row `row` is the pivot row, its entry at `position`
-   /// the pivot, `upper` its other entries (by position), `lower` the
-   /// factors (row, factor) by which it was taken from the other rows.
+   /// Elimination t (from 1): row `row` is the pivot row and its entry at
+   /// `position` the pivot; `upper` its other entries (by position) and
+   /// `lower` the entries of the other rows in the pivot column (by row),
+   /// all as they stood after step t - 1 (in the scale of factorChain).
    struct Step
    {
       int row = 0;
       int position = 0;
-      Rational pivot;
-      Entries upper;
-      Entries lower;
+      Integer pivot;
+      std::vector<std::pair<int, Integer>> upper;
+      std::vector<std::pair<int, Integer>> lower;
+      Integer backScale; ///< |det| times factorChain after step t - 1
    };
+
+   /// The scales of an elimination after each step (entry 0: 1 before the
+   /// first): it changes only at the steps that change the values it
+   /// scales; `versions` tells where, so that lifts across steps that
+   /// changed nothing cost nothing.
+   struct Chain
+   {
+      std::vector<Integer> values;
+      std::vector<int> versions;
+      void start();
+      void keep();
+      void advance(Integer value);
+   };
+
+   /// value := value * chain(to) / chain(from), exact: an entry that no
+   /// step from `from` to `to` touched, brought to the state after `to`.
+   static void lift(mpz_ptr value, const Chain& chain, int from, int to);
+   /// The elimination applied to an integral right-hand side: by rows
+   /// (values indexed by row, the steps' `lower` entries) for B x = b, by
+   /// positions (the `upper` entries) for B^T y = c. kept[t - 1] receives
+   /// the entry of step t's pivot row (or position) as it stood after step
+   /// t - 1, in the scale of `chain`; `values` is used up.
+   void eliminate(std::vector<Integer>& values, bool byRows, std::vector<Integer>& kept) const;
+   /// The back substitution of B x = b (byRows) or B^T y = c on the kept
+   /// entries: the solution times |det|, by positions (or rows).
+   void substitute(const std::vector<Integer>& kept, bool byRows, std::vector<Integer>& solution) const;
+
+   int dimension = 0;
    std::vector<Step> steps;
+   std::vector<Integer> columnScale; ///< B times diag(columnScale) is integral
+   /// The gcd of each row of that matrix, divided out; lcm over each, and
+   /// the lcm of all.
+   std::vector<Integer> rowScale, rowCofactor;
+   Integer rowScaleLcm;
+   /// Scales of the factors, of B x = b and of B^T y = c (see the source).
+   Chain factorChain, lowerChain, upperChain;
+   Integer determinant; ///< |det| of diag(rowScale)^-1 B diag(columnScale)
    long limbCount = 0;
-   mutable mpq_t scratch;
 };
 
 } // namespace exact_steps

@@ -27,13 +27,41 @@ namespace
 using exact_steps::Entries;
 using exact_steps::ExactBasisFactor;
 using exact_steps::limbsOf;
+using exact_steps::ScaledVector;
+
+/// a / b in double precision (infinite for b = 0), from the leading bits
+/// of the four integers: numbers of thousands of bits do not fit a double
+/// themselves, their quotient mostly does.
+double approximateQuotient(const Rational& a, const Rational& b)
+{
+   if(b == 0)
+      return std::numeric_limits<double>::infinity();
+   if(a == 0)
+      return 0.0;
+   signed long exponents[4];
+   const double mantissas[4] = {mpz_get_d_2exp(&exponents[0], mpq_numref(a.mpq())),
+                                mpz_get_d_2exp(&exponents[1], mpq_denref(b.mpq())),
+                                mpz_get_d_2exp(&exponents[2], mpq_denref(a.mpq())),
+                                mpz_get_d_2exp(&exponents[3], mpq_numref(b.mpq()))};
+   const long exponent = exponents[0] + exponents[1] - exponents[2] - exponents[3];
+   const double mantissa = mantissas[0] * mantissas[1] / (mantissas[2] * mantissas[3]);
+   if(exponent > 4000)
+      return mantissa > 0 ? std::numeric_limits<double>::infinity() : -std::numeric_limits<double>::infinity();
+   if(exponent < -4000)
+      return 0.0;
+   return std::ldexp(mantissa, static_cast<int>(exponent));
+}
 
 /// The most work the steps may take, in word operations of the exact
 /// solves (the words of the factors times those of the dual values, summed
-/// over the steps; about ten seconds today): past it the steps give up, so
-/// that a hopeless search leaves the exact solve the time for its other
-/// remedies.
+/// over the steps, in units of EFFORT_UNIT; about ten seconds today): past
+/// it the steps give up, so that a hopeless search leaves the exact solve
+/// the time for its other remedies.
 constexpr long EFFORT_BUDGET = 400000000;
+/// The word pairs of one unit of effort: the fraction-free factors and
+/// solves (no gcds, no denominators) pass about four pairs in the time the
+/// rational ones, for which the budgets were set, took for one.
+constexpr long EFFORT_UNIT = 4;
 
 } // namespace
 
@@ -46,8 +74,10 @@ constexpr long EFFORT_BUDGET = 400000000;
 /// infeasibilities (phase 1), the ratio test stopping at the first
 /// breakpoint; then c. Dantzig pricing (chosen in double precision and
 /// confirmed exactly), Bland's rule after a run of degenerate steps. Every
-/// step refactorizes the basis exactly: column replacements, whose eta
-/// columns hold numbers as long as the factors', were slower.
+/// step refactorizes the basis exactly, fraction-free (exact_basis_factor.h),
+/// and solves for x_B, y and the entering column afresh; all three come as
+/// integers over one denominator, and only the values the step keeps or
+/// compares exactly are reduced.
 ///
 /// OPTIMAL: the record holds the exact optimum (primal, dual, s = A x,
 /// d = c - A^T y) and the stored statuses its basis. UNBOUNDED: the record
@@ -174,14 +204,15 @@ int Tarven::exactSimplexFromBasis(SolutionRecord<Rational>& solution, int stepLi
    {
       int position = 0;
       VarStatus status = ON_LOWER;
-      Rational distance;
+      Rational distance; ///< to the bound, times the denominator of x_B
       double approximate = 0.0;
    };
    const double infinity = std::numeric_limits<double>::infinity();
    std::vector<Candidate> candidates;
    ExactBasisFactor factor;
    std::vector<Entries> columns;
-   std::vector<Rational> basic, y, alpha;
+   std::vector<Rational> rightSide;
+   ScaledVector basic, y, alpha;
    // The columns and costs in double precision, for the pricing.
    std::vector<std::vector<std::pair<int, double>>> columnsApproximate(n);
    std::vector<double> costApproximate(n + m, 0.0), yApproximate(m, 0.0);
@@ -191,16 +222,29 @@ int Tarven::exactSimplexFromBasis(SolutionRecord<Rational>& solution, int stepLi
          columnsApproximate[j].emplace_back(entry.first, static_cast<double>(entry.second));
       costApproximate[j] = static_cast<double>(cost(j));
    }
+   // The sign of numerator - bound * denominator: where a scaled value lies
+   // against a bound.
+   auto against = [&](const Rational& numerator, const Rational& denominator, const Rational& bound) {
+      if(bound == 0)
+         return signOf(numerator);
+      const Rational difference = numerator - bound * denominator;
+      return signOf(difference);
+   };
    int degenerateRun = 0;
    long effort = 0;
+   bool basisChanged = true;
    for(int step = 0; step <= stepLimit; ++step)
    {
       if(limitReached())
          return keepReached();
-      columns.clear();
-      for(const int j : basis)
-         columns.push_back(columnOf(j));
-      if(!factor.factorize(m, columns, [this]() { return limitReached(); }))
+      // A bound flip keeps the basis and its factors.
+      if(basisChanged)
+      {
+         columns.clear();
+         for(const int j : basis)
+            columns.push_back(columnOf(j));
+      }
+      if(basisChanged && !factor.factorize(m, columns, [this]() { return limitReached(); }))
       {
          if(step > 0 || fromSlacks || limitReached())
             return TvnSolver::UNKNOWN;
@@ -210,20 +254,18 @@ int Tarven::exactSimplexFromBasis(SolutionRecord<Rational>& solution, int stepLi
          continue;
       }
 
-      // x_B = B^-1 (-N x_N) at the start; each step then updates it.
-      if(step == 0)
+      // x_B = B^-1 (-N x_N), solved afresh in every step: an update of the
+      // previous values would reduce each of them, the gcds the solve avoids.
+      rightSide.assign(m, Rational(0));
+      for(int j = 0; j < n + m; ++j)
       {
-         basic.assign(m, Rational(0));
-         for(int j = 0; j < n + m; ++j)
-         {
-            if(status[j] == BASIC || nonbasicValue(j) == 0)
-               continue;
-            const Rational& value = nonbasicValue(j);
-            for(const auto& entry : columnOf(j))
-               basic[entry.first] -= entry.second * value;
-         }
-         factor.solve(basic);
+         if(status[j] == BASIC || nonbasicValue(j) == 0)
+            continue;
+         const Rational& value = nonbasicValue(j);
+         for(const auto& entry : columnOf(j))
+            rightSide[entry.first] -= entry.second * value;
       }
+      factor.solve(rightSide, basic);
 
       // Phase 1 costs of the infeasible basic values, else the objective.
       std::vector<int> infeasibility(m, 0);
@@ -231,33 +273,37 @@ int Tarven::exactSimplexFromBasis(SolutionRecord<Rational>& solution, int stepLi
       for(int k = 0; k < m; ++k)
       {
          const int j = basis[k];
-         if(bounds.finiteLower(j) && basic[k] < bounds.lower(j))
+         if(bounds.finiteLower(j) && against(basic.numerators[k], basic.denominator, bounds.lower(j)) < 0)
             infeasibility[k] = -1;
-         else if(bounds.finiteUpper(j) && basic[k] > bounds.upper(j))
+         else if(bounds.finiteUpper(j) && against(basic.numerators[k], basic.denominator, bounds.upper(j)) > 0)
             infeasibility[k] = 1;
          phaseOne = phaseOne || infeasibility[k] != 0;
       }
-      y.assign(m, Rational(0));
+      rightSide.assign(m, Rational(0));
       for(int k = 0; k < m; ++k)
-         y[k] = phaseOne ? Rational(infeasibility[k]) : cost(basis[k]);
-      factor.solveTranspose(y);
+         rightSide[k] = phaseOne ? Rational(infeasibility[k]) : cost(basis[k]);
+      factor.solveTranspose(rightSide, y);
       long widest = 1;
       for(int i = 0; i < m; ++i)
-         widest = std::max(widest, limbsOf(y[i]));
-      effort += factor.limbs() * widest;
+         widest = std::max(widest, limbsOf(y.numerators[i]));
+      effort += factor.limbs() * widest / EFFORT_UNIT;
       if(effort > effortBudget)
          return keepReached();
 
       // Pricing: the largest reduced cost that improves, or with Bland's
       // rule the first one. Dantzig's choice is made in double precision
       // and confirmed exactly; only when no approximate choice holds are
-      // all reduced costs computed exactly.
+      // all reduced costs computed exactly. y is scaled by its positive
+      // denominator, and so are the reduced costs compared here.
       const bool bland = degenerateRun >= 10;
       int entering = -1;
       int direction = 0;
+      auto scaledReducedCost = [&](int j) {
+         const Rational product = dotColumn(y.numerators, j);
+         return phaseOne || cost(j) == 0 ? Rational(-product) : Rational(cost(j) * y.denominator - product);
+      };
       auto improvingDirection = [&](int j) {
-         const Rational d = (phaseOne ? zero : cost(j)) - dotColumn(y, j);
-         const int sign = signOf(d);
+         const int sign = signOf(scaledReducedCost(j));
          if(sign < 0 && status[j] != ON_UPPER)
             return 1;
          if(sign > 0 && status[j] != ON_LOWER)
@@ -267,7 +313,7 @@ int Tarven::exactSimplexFromBasis(SolutionRecord<Rational>& solution, int stepLi
       if(!bland)
       {
          for(int i = 0; i < m; ++i)
-            yApproximate[i] = static_cast<double>(y[i]);
+            yApproximate[i] = approximateQuotient(y.numerators[i], y.denominator);
          int choice = -1;
          double largest = 0.0;
          for(int j = 0; j < n + m; ++j)
@@ -305,7 +351,7 @@ int Tarven::exactSimplexFromBasis(SolutionRecord<Rational>& solution, int stepLi
          {
             if(status[j] == BASIC || status[j] == FIXED)
                continue;
-            const Rational d = (phaseOne ? zero : cost(j)) - dotColumn(y, j);
+            const Rational d = scaledReducedCost(j);
             const int sign = signOf(d);
             if(sign == 0)
                continue;
@@ -335,7 +381,7 @@ int Tarven::exactSimplexFromBasis(SolutionRecord<Rational>& solution, int stepLi
             // exact Farkas ray of the rows.
             solution.farkasRay.setDimension(m);
             for(int i = 0; i < m; ++i)
-               solution.farkasRay[i] = y[i];
+               solution.farkasRay[i] = y.value(i);
             solution.validParts = SolutionRecord<Rational>::FARKAS_RAY_VALID;
             TVN_MSG_INFO1(messageStream << "Exact Farkas ray from the sum of infeasibilities after "
                                         << step << " exact pivots.\n";);
@@ -345,13 +391,13 @@ int Tarven::exactSimplexFromBasis(SolutionRecord<Rational>& solution, int stepLi
          for(int j = 0; j < n + m; ++j)
             x[j] = status[j] == BASIC ? zero : nonbasicValue(j);
          for(int k = 0; k < m; ++k)
-            x[basis[k]] = basic[k];
+            x[basis[k]] = basic.value(k);
          solution.primalValues.setDimension(n);
          for(int j = 0; j < n; ++j)
             solution.primalValues[j] = x[j];
          solution.dualValues.setDimension(m);
          for(int i = 0; i < m; ++i)
-            solution.dualValues[i] = y[i];
+            solution.dualValues[i] = y.value(i);
          for(int j = 0; j < n; ++j)
             storedColStatus[j] = status[j];
          for(int i = 0; i < m; ++i)
@@ -367,10 +413,10 @@ int Tarven::exactSimplexFromBasis(SolutionRecord<Rational>& solution, int stepLi
          return keepReached();
 
       // x_B moves by -direction * alpha per unit step of the entering value.
-      alpha.assign(m, Rational(0));
+      rightSide.assign(m, Rational(0));
       for(const auto& entry : columnOf(entering))
-         alpha[entry.first] = entry.second;
-      factor.solve(alpha);
+         rightSide[entry.first] = entry.second;
+      factor.solve(rightSide, alpha);
 
       int leaving = -1; // basis position; -1 with a finite step: bound flip
       VarStatus leavingStatus = ON_LOWER;
@@ -383,15 +429,19 @@ int Tarven::exactSimplexFromBasis(SolutionRecord<Rational>& solution, int stepLi
       }
       // The candidates with their distances to the bound they move to;
       // their ratios are compared in double first, and exactly among those
-      // that come near the smallest.
+      // that come near the smallest. With both vectors over their common
+      // denominators, the ratio of position k is distance_k / |alpha_k|
+      // times alpha's denominator over x_B's.
       candidates.clear();
       double smallest = bounded ? static_cast<double>(stepLength) : infinity;
+      const double commonFactor = approximateQuotient(alpha.denominator, basic.denominator);
       for(int k = 0; k < m; ++k)
       {
-         if(alpha[k] == 0)
+         const Rational& rate = alpha.numerators[k];
+         if(rate == 0)
             continue;
          const int j = basis[k];
-         const bool rises = (signOf(alpha[k]) < 0) == (direction > 0);
+         const bool rises = (signOf(rate) < 0) == (direction > 0);
          const Rational* target = nullptr;
          VarStatus targetStatus = ON_LOWER;
          if(infeasibility[k] < 0)
@@ -419,10 +469,13 @@ int Tarven::exactSimplexFromBasis(SolutionRecord<Rational>& solution, int stepLi
          Candidate candidate;
          candidate.position = k;
          candidate.status = bounds.fixed(j) ? FIXED : targetStatus;
-         candidate.distance = absoluteValue(*target - basic[k]);
-         const double distance = static_cast<double>(candidate.distance);
-         const double rate = std::fabs(static_cast<double>(alpha[k]));
-         candidate.approximate = candidate.distance == 0 ? 0.0 : distance / rate;
+         candidate.distance = *target == 0 ? Rational(basic.numerators[k])
+                                           : Rational(*target * basic.denominator - basic.numerators[k]);
+         if(candidate.distance < 0)
+            candidate.distance = -candidate.distance;
+         candidate.approximate =
+            candidate.distance == 0 ? 0.0 : approximateQuotient(candidate.distance, rate) * commonFactor;
+         candidate.approximate = std::fabs(candidate.approximate);
          if(!(candidate.approximate > 1e-290 && candidate.approximate < 1e290) &&
             candidate.distance != 0)
             candidate.approximate = -1.0; // outside the reliable range: compared exactly
@@ -431,17 +484,29 @@ int Tarven::exactSimplexFromBasis(SolutionRecord<Rational>& solution, int stepLi
          candidates.push_back(std::move(candidate));
       }
       const double threshold = smallest * (1.0 + 1e-9);
+      Rational alphaOverBasic;
+      bool scaleKnown = false;
       for(Candidate& candidate : candidates)
       {
          if(candidate.approximate > threshold)
             continue;
          const int k = candidate.position;
-         const Rational length = candidate.distance == 0 ? Rational(0)
-                                                         : candidate.distance / absoluteValue(alpha[k]);
+         Rational length(0);
+         if(candidate.distance != 0)
+         {
+            if(!scaleKnown)
+            {
+               alphaOverBasic = alpha.denominator / basic.denominator;
+               scaleKnown = true;
+            }
+            length = candidate.distance / absoluteValue(alpha.numerators[k]);
+            length *= alphaOverBasic;
+         }
          const bool better =
             !bounded || length < stepLength ||
             (length == stepLength && leaving >= 0 &&
-             (bland ? basis[k] < basis[leaving] : absoluteValue(alpha[k]) > absoluteValue(alpha[leaving])));
+             (bland ? basis[k] < basis[leaving]
+                    : absoluteValue(alpha.numerators[k]) > absoluteValue(alpha.numerators[leaving])));
          if(better)
          {
             bounded = true;
@@ -460,8 +525,9 @@ int Tarven::exactSimplexFromBasis(SolutionRecord<Rational>& solution, int stepLi
             point[j] = status[j] == BASIC ? zero : nonbasicValue(j);
          for(int k = 0; k < m; ++k)
          {
-            point[basis[k]] = basic[k];
-            ray[basis[k]] = direction > 0 ? Rational(-alpha[k]) : alpha[k];
+            point[basis[k]] = basic.value(k);
+            const Rational rate = alpha.value(k);
+            ray[basis[k]] = direction > 0 ? Rational(-rate) : rate;
          }
          ray[entering] = Rational(direction);
          solution.primalValues.setDimension(n);
@@ -479,20 +545,9 @@ int Tarven::exactSimplexFromBasis(SolutionRecord<Rational>& solution, int stepLi
          return TvnSolver::UNBOUNDED;
       }
 
+      // The values themselves follow from the new basis in the next step.
       degenerateRun = stepLength == 0 ? degenerateRun + 1 : 0;
-      Rational enteringValue = nonbasicValue(entering);
-      if(stepLength != 0)
-      {
-         const Rational move = direction > 0 ? stepLength : Rational(-stepLength);
-         enteringValue += move;
-         for(int k = 0; k < m; ++k)
-         {
-            if(alpha[k] != 0)
-               basic[k] -= move * alpha[k];
-         }
-      }
-      if(leaving >= 0)
-         basic[leaving] = enteringValue;
+      basisChanged = leaving >= 0;
       if(leaving < 0)
          status[entering] = status[entering] == ON_UPPER ? ON_LOWER : ON_UPPER;
       else

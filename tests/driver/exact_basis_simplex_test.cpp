@@ -6,11 +6,15 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
 #include <cstdint>
 #include <cstdio>
+#include <random>
 #include <string>
 #include <vector>
 
+#include "driver/exact/exact_basis_factor.h"
 #include "driver/tarven.h"
 #include "exact_test_support.h"
 #include "lp_certificates.h"
@@ -230,6 +234,194 @@ TEST(ExactBasisSimplex, RandomLpsWithNearlyParallelColumnsEndCertified)
                                       : certificates::checkExactUnbounded(driver, lp, Rational(1e-50));
       EXPECT_EQ(v.failure, "") << v.detail;
    }
+}
+
+// ---------------------------------------------------------------------------
+// The fraction-free factorization against exact products
+// ---------------------------------------------------------------------------
+
+using exact_steps::Entries;
+using exact_steps::ExactBasisFactor;
+using exact_steps::ScaledVector;
+using Dense = std::vector<std::vector<Rational>>;
+
+/// Rank of a dense matrix by plain rational elimination, independent of the
+/// factorization under test.
+int rankOf(Dense a)
+{
+   const int m = static_cast<int>(a.size());
+   int rank = 0;
+   for(int col = 0; col < m && rank < m; ++col)
+   {
+      int pivot = rank;
+      while(pivot < m && a[pivot][col] == 0)
+         ++pivot;
+      if(pivot == m)
+         continue;
+      std::swap(a[pivot], a[rank]);
+      for(int i = rank + 1; i < m; ++i)
+      {
+         if(a[i][col] == 0)
+            continue;
+         const Rational f = a[i][col] / a[rank][col];
+         for(int j = col; j < m; ++j)
+            a[i][j] -= f * a[rank][j];
+      }
+      ++rank;
+   }
+   return rank;
+}
+
+/// A random entry: a double across 1e-7 .. 1e7 (a binary fraction), a small
+/// fraction, or an integer, either sign.
+Rational randomEntry(std::mt19937_64& random)
+{
+   const int kind = static_cast<int>(random() % 3);
+   const double sign = random() % 2 == 0 ? 1.0 : -1.0;
+   if(kind == 0)
+   {
+      std::uniform_real_distribution<double> exponent(-7.0, 7.0);
+      std::uniform_real_distribution<double> mantissa(1.0, 10.0);
+      return Rational(sign * mantissa(random) * std::pow(10.0, exponent(random)));
+   }
+   if(kind == 1)
+      return Rational(static_cast<int>(sign) * static_cast<int>(1 + random() % 97)) /
+             Rational(static_cast<int>(1 + random() % 60));
+   return Rational(static_cast<int>(sign) * static_cast<int>(1 + random() % 9));
+}
+
+/// Columns of a sparse m x m matrix: a few random entries per column, and
+/// with `slacks` some columns -e_i as in a simplex basis. `dependent`
+/// makes the last column a combination of two others (singular).
+std::vector<Entries> randomColumns(std::mt19937_64& random, int m, bool dependent, Dense& dense)
+{
+   dense.assign(m, std::vector<Rational>(m, Rational(0)));
+   // One entry of each column on a random permutation: mostly regular.
+   std::vector<int> permutation(m);
+   for(int k = 0; k < m; ++k)
+      permutation[k] = k;
+   std::shuffle(permutation.begin(), permutation.end(), random);
+   for(int k = 0; k < m; ++k)
+   {
+      if(random() % 4 == 0)
+      {
+         dense[permutation[k]][k] = Rational(-1);
+         continue;
+      }
+      dense[permutation[k]][k] = randomEntry(random);
+      const int count = static_cast<int>(random() % 4);
+      for(int e = 0; e < count; ++e)
+         dense[random() % m][k] = randomEntry(random);
+   }
+   if(dependent && m >= 3)
+   {
+      const Rational f = randomEntry(random);
+      for(int i = 0; i < m; ++i)
+         dense[i][m - 1] = dense[i][0] - f * dense[i][1];
+   }
+   std::vector<Entries> columns(m);
+   for(int k = 0; k < m; ++k)
+   {
+      for(int i = 0; i < m; ++i)
+      {
+         if(dense[i][k] != 0)
+            columns[k].emplace_back(i, dense[i][k]);
+      }
+   }
+   return columns;
+}
+
+// On random sparse matrices with entries of very different sizes (binary
+// fractions of 1e-7 .. 1e7, small fractions, slack columns): the
+// factorization succeeds exactly when the matrix has full rank (found by an
+// independent elimination), and then B x = b and B^T y = c hold exactly,
+// the solutions reduced from their integers over a positive denominator.
+TEST(ExactBasisFactor, SolvesExactlyAndDetectsSingularMatrices)
+{
+   std::mt19937_64 random(20261227);
+   int solved = 0;
+   int singular = 0;
+   for(int trial = 0; trial < 120; ++trial)
+   {
+      const int m = 1 + static_cast<int>(random() % 30);
+      const bool dependent = trial % 5 == 4;
+      SCOPED_TRACE("trial " + std::to_string(trial) + ", m = " + std::to_string(m));
+      Dense dense;
+      const std::vector<Entries> columns = randomColumns(random, m, dependent, dense);
+      const bool fullRank = rankOf(dense) == m;
+      ExactBasisFactor factor;
+      const bool factored = factor.factorize(m, columns, []() { return false; });
+      ASSERT_EQ(factored, fullRank);
+      if(!factored)
+      {
+         ++singular;
+         continue;
+      }
+      ++solved;
+      std::vector<Rational> b(m, Rational(0)), c(m, Rational(0));
+      for(int i = 0; i < m; ++i)
+      {
+         if(random() % 3 != 0)
+            b[i] = randomEntry(random);
+         if(random() % 3 != 0)
+            c[i] = randomEntry(random);
+      }
+      ScaledVector x, y;
+      factor.solve(b, x);
+      factor.solveTranspose(c, y);
+      ASSERT_GT(x.denominator, 0);
+      ASSERT_GT(y.denominator, 0);
+      for(int i = 0; i < m; ++i)
+      {
+         Rational row(0), column(0);
+         for(int k = 0; k < m; ++k)
+         {
+            EXPECT_EQ(mpz_cmp_ui(mpq_denref(x.numerators[k].mpq()), 1), 0) << "x numerator " << k;
+            EXPECT_EQ(mpz_cmp_ui(mpq_denref(y.numerators[k].mpq()), 1), 0) << "y numerator " << k;
+            row += dense[i][k] * x.value(k);
+            column += dense[k][i] * y.value(k);
+         }
+         EXPECT_EQ(row, b[i]) << "row " << i << " of B x";
+         EXPECT_EQ(column, c[i]) << "column " << i << " of B^T y";
+      }
+   }
+   // Both outcomes were met, the singular ones also by chance.
+   EXPECT_GT(solved, 60);
+   EXPECT_GT(singular, 20);
+}
+
+// A zero row, a repeated column and a scaled copy of a column make B
+// singular; the identity and the slack basis factor at once, and solving
+// with them returns the right side itself.
+TEST(ExactBasisFactor, RefusesSingularBasesAndSolvesTheSlackBasis)
+{
+   const Rational half = Rational(1) / Rational(2);
+   const std::vector<std::vector<Entries>> singularCases = {
+      {{{0, Rational(1)}}, {{0, Rational(2)}}},
+      {{{0, half}, {1, Rational(3)}}, {{0, Rational(1)}, {1, Rational(6)}}},
+      {{{0, Rational(1)}, {1, Rational(1)}}, {{0, Rational(1)}, {1, Rational(1)}}, {{2, Rational(1)}}},
+   };
+   for(const std::vector<Entries>& columns : singularCases)
+   {
+      ExactBasisFactor factor;
+      EXPECT_FALSE(factor.factorize(static_cast<int>(columns.size()), columns, []() { return false; }));
+   }
+   ExactBasisFactor slack;
+   const std::vector<Entries> slacks = {{{1, Rational(-1)}}, {{0, Rational(-1)}}};
+   ASSERT_TRUE(slack.factorize(2, slacks, []() { return false; }));
+   ScaledVector x, y;
+   slack.solve({Rational(3), half}, x);
+   slack.solveTranspose({Rational(3), half}, y);
+   EXPECT_EQ(x.value(0), -half);
+   EXPECT_EQ(x.value(1), Rational(-3));
+   EXPECT_EQ(y.value(0), -half);
+   EXPECT_EQ(y.value(1), Rational(-3));
+   ExactBasisFactor stopped;
+   int asked = 0;
+   std::vector<Entries> identity(40);
+   for(int k = 0; k < 40; ++k)
+      identity[k].emplace_back(k, Rational(1));
+   EXPECT_FALSE(stopped.factorize(40, identity, [&asked]() { return ++asked > 0; }));
 }
 
 } // namespace

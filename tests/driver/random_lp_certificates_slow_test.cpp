@@ -109,13 +109,14 @@ const std::set<int> kKnownFloatingPointFailures = {};
 /// Exact path with the tolerances 1e-50 (LP read as doubles): no answer.
 /// The refinement stalls or its floating-point solves give up on every rung
 /// of the retry ladder, and the exact simplex steps that follow (with a
-/// work budget) need more time than the limit of a solve: about 230 to 250
-/// rational pivots on bases whose numbers have thousands of bits (36, 208:
-/// about 50 s in all), or more steps than the budget allows (278: about 45
-/// s). No wrong status and no failed certificate. 128 ends right, but only
-/// after about 25 s of the 30 s of processor time; it stays listed so that a
-/// slower machine does not fail the suite on it.
-const std::set<int> kKnownExactFailures = {36, 128, 208, 278};
+/// work budget, spent in part on the auxiliary LP of the unboundedness
+/// test) need about as much time as the limit of a solve: 225 and 313
+/// pivots on bases whose determinants have about ten thousand bits, some 25
+/// to 35 s in all (36, 208). No wrong status and no failed certificate. 278
+/// ends unbounded, but after about 20 s (25 s under the load of the whole
+/// suite); it stays listed so that a slower machine does not fail the suite
+/// on it.
+const std::set<int> kKnownExactFailures = {36, 208, 278};
 
 /// Exact path with the default tolerances: none.
 const std::set<int> kKnownExactDefaultToleranceFailures = {};

@@ -22,21 +22,6 @@ void releaseTimer(Timer*& t)
    }
 }
 
-/// The basic status that bounds [lower, upper] (rows: lhs and rhs) give:
-/// which of them are finite, and for two finite ones whether they are equal.
-BasisDescriptor::VectorStatus basicStatusOfBounds(double lower, double upper)
-{
-   if(upper < infinity)
-   {
-      if(lower > -infinity)
-         return lower != upper ? BasisDescriptor::BASIC_BOXED : BasisDescriptor::BASIC_EQUAL_BOUNDS;
-      return BasisDescriptor::BASIC_UPPER_ONLY;
-   }
-   if(lower > -infinity)
-      return BasisDescriptor::BASIC_LOWER_ONLY;
-   return BasisDescriptor::BASIC_NO_BOUNDS;
-}
-
 /// Whether descriptor entry `status` fits a row or column with bounds
 /// [lower, upper] (rows: lhs and rhs) whose bounds give `basicStatus`: a
 /// nonbasic status must sit at a bound that exists (and also counts into
@@ -162,26 +147,6 @@ int TvnBasis::basisDimension() const
 SparseVector<double>* TvnBasis::vectorOfId(const VectorId& id) const
 {
    return &LP->vectorOf(id);
-}
-
-BasisDescriptor::VectorStatus TvnBasis::colBasicStatus(int j) const
-{
-   return basicStatusOfBounds(LP->lowerBound(j), LP->upperBound(j));
-}
-
-BasisDescriptor::VectorStatus TvnBasis::colBasicStatus(const ColId& id) const
-{
-   return colBasicStatus(LP->columnNumber(id));
-}
-
-BasisDescriptor::VectorStatus TvnBasis::rowBasicStatus(int i) const
-{
-   return basicStatusOfBounds(LP->leftSide(i), LP->rightSide(i));
-}
-
-BasisDescriptor::VectorStatus TvnBasis::rowBasicStatus(const RowId& id) const
-{
-   return rowBasicStatus(LP->rowNumber(id));
 }
 
 // Puts `id` with `vector` at `position` and keeps the factorization current:

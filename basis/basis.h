@@ -9,6 +9,7 @@
 #include "basis/vector_id.h"
 #include "foundation/arrays.h"
 #include "foundation/dense_vector.h"
+#include "foundation/messages.h"
 #include "foundation/semi_sparse_vector.h"
 #include "foundation/sparse_vector.h"
 #include "foundation/timer.h"
@@ -97,6 +98,8 @@ public:
    void loadMatrixVecs();
    void resetForRepresentation();
 
+   // Defined inline below: the solver asks for them once per listed entry
+   // of its update vectors.
    BasisDescriptor::VectorStatus colBasicStatus(int j) const;
    BasisDescriptor::VectorStatus colBasicStatus(const ColId& id) const;
    BasisDescriptor::VectorStatus rowBasicStatus(int i) const;
@@ -170,6 +173,41 @@ std::string basisColumnNameOrDefault(const TvnLPBase<double>& lp, int j,
                                      const NameTable* colNames);
 
 std::ostream& operator<<(std::ostream& out, TvnBasis::BasisStatus status);
+
+/// The basic status that bounds [lower, upper] (rows: lhs and rhs) give:
+/// which of them are finite, and for two finite ones whether they are equal.
+inline BasisDescriptor::VectorStatus basicStatusOfBounds(double lower, double upper)
+{
+   if(upper < infinity)
+   {
+      if(lower > -infinity)
+         return lower != upper ? BasisDescriptor::BASIC_BOXED : BasisDescriptor::BASIC_EQUAL_BOUNDS;
+      return BasisDescriptor::BASIC_UPPER_ONLY;
+   }
+   if(lower > -infinity)
+      return BasisDescriptor::BASIC_LOWER_ONLY;
+   return BasisDescriptor::BASIC_NO_BOUNDS;
+}
+
+inline BasisDescriptor::VectorStatus TvnBasis::colBasicStatus(int j) const
+{
+   return basicStatusOfBounds(LP->lowerBound(j), LP->upperBound(j));
+}
+
+inline BasisDescriptor::VectorStatus TvnBasis::colBasicStatus(const ColId& id) const
+{
+   return colBasicStatus(LP->columnNumber(id));
+}
+
+inline BasisDescriptor::VectorStatus TvnBasis::rowBasicStatus(int i) const
+{
+   return basicStatusOfBounds(LP->leftSide(i), LP->rightSide(i));
+}
+
+inline BasisDescriptor::VectorStatus TvnBasis::rowBasicStatus(const RowId& id) const
+{
+   return rowBasicStatus(LP->rowNumber(id));
+}
 
 } // namespace tarven
 

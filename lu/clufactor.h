@@ -106,6 +106,11 @@ struct FactorWork
    int* activeInColumn;
    /// Pivots chosen so far: the next stage.
    int pivotCount;
+   /// Loading: per column the row of its one kept element (-1: none kept,
+   /// -2: several) and that element's value, so that the second pass of
+   /// loadColumns reads only the columns that enter the U stores.
+   int* keptRow;
+   double* keptValue;
    /// Head of the candidate list of one Markowitz search.
    PivotRowNode candidates;
    ColumnCountNode* columnNodes;
@@ -119,6 +124,7 @@ struct FactorWork
    FactorWork& operator=(const FactorWork&) = delete;
 
    /// rowMaxAbs, activeInColumn and workFlags to n entries; pivotCount 0.
+   /// keptRow and keptValue to n entries as well.
    void resize(int n);
    /// Frees the four ring arrays.
    void releaseCountRings();

@@ -108,6 +108,44 @@ inline void prefetchColumn(const SparseVector<double>* const* columns, int j, in
    if(j + columnPrefetchAhead < n)
       __builtin_prefetch(columns[j + columnPrefetchAhead]->elementData());
 }
+
+/// The same for the second pass, which reads only the columns with several
+/// kept elements (keptRow -2).
+inline void prefetchStoredColumn(const SparseVector<double>* const* columns,
+                                 const int* keptRow, int j, int n)
+{
+   const int far = j + 2 * columnPrefetchAhead;
+   if(far < n && keptRow[far] == -2)
+      __builtin_prefetch(columns[far]);
+   const int near = j + columnPrefetchAhead;
+   if(near < n && keptRow[near] == -2)
+      __builtin_prefetch(columns[near]->elementData());
+}
+
+/// The warning and status of a pivot that recordPivot rejects; out of line,
+/// so that the common case stays small enough to be inlined.
+[[gnu::noinline, gnu::cold]] void rejectPivot(CLUFactor& lu, double value)
+{
+   if(std::fabs(value) < epsilon_pivot)
+   {
+      TVN_MSG_WARNING(messageStream << "LU pivot element is almost zero (< " << epsilon_pivot
+                      << ") - Basis is numerically singular" << std::endl;);
+   }
+   lu.status = statusSingular;
+}
+
+/// recordPivot, inline for the set-up passes, which pivot up to one column
+/// in every stage.
+inline void storePivot(CLUFactor& lu, int stage, int column, int row, double value)
+{
+   lu.rowAtStage[stage] = row;
+   lu.columnAtStage[stage] = column;
+   lu.stageOfRow[row] = stage;
+   lu.stageOfColumn[column] = stage;
+   lu.inversePivots[row] = 1.0 / value;
+   if(std::fabs(value) < epsilon_pivot || !std::isfinite(value))
+      rejectPivot(lu, value);
+}
 } // namespace
 
 /// Copies the columns into the U stores (rows with values, columns with row
@@ -125,9 +163,12 @@ void CLUFactor::loadColumns(const SparseVector<double>* const* columns, double t
       seen[r] = -1;
    }
 
-   // First pass: row capacities and the total T of the non-singleton columns.
+   // First pass: row capacities, the total T of the non-singleton columns, and
+   // per column its kept element when it has exactly one (keptRow, keptValue).
    // A NaN would fail every tolerance test and vanish unnoticed; infinities
    // would poison the elimination; both make the matrix singular here.
+   int* keptRow = work.keptRow;
+   double* keptValue = work.keptValue;
    std::int64_t total = 0;
    for(int j = 0; j < n; ++j)
    {
@@ -139,6 +180,9 @@ void CLUFactor::loadColumns(const SparseVector<double>* const* columns, double t
          status = statusSingular;
          return;
       }
+      const int counted = size > 1 ? 1 : 0;
+      int kept = 0;
+      int firstKept = -1;
       for(int k = 0; k < size; ++k)
       {
          const int r = column.index(k);
@@ -152,18 +196,29 @@ void CLUFactor::loadColumns(const SparseVector<double>* const* columns, double t
             return;
          }
          seen[r] = j;
-         if(!std::isfinite(column.value(k)))
+         const double a = column.value(k);
+         if(!std::isfinite(a))
          {
             status = statusSingular;
             return;
          }
+         uRowCapacity[r] += counted;
+         if(std::fabs(a) > tol)
+         {
+            if(kept == 0)
+               firstKept = k;
+            ++kept;
+         }
       }
-      if(size > 1)
-      {
-         for(int k = 0; k < size; ++k)
-            ++uRowCapacity[column.index(k)];
+      if(counted != 0)
          total += size;
+      if(kept == 1)
+      {
+         keptRow[j] = column.index(firstKept);
+         keptValue[j] = column.value(firstKept);
       }
+      else
+         keptRow[j] = kept == 0 ? -1 : -2;
    }
 
    // Store sizes, grown only.
@@ -218,30 +273,17 @@ void CLUFactor::loadColumns(const SparseVector<double>* const* columns, double t
    int stored = 0;
    for(int j = 0; j < n; ++j)
    {
-      prefetchColumn(columns, j, n);
-      const SparseVector<double>& column = *columns[j];
-      const int size = column.size();
-      int kept = 0;
-      int firstKept = -1;
-      for(int k = 0; k < size && kept < 2; ++k)
-      {
-         if(std::fabs(column.value(k)) > tol)
-         {
-            if(kept == 0)
-               firstKept = k;
-            ++kept;
-         }
-      }
       uColumnStart[j] = stored;
-      if(kept == 0)
+      const int keptAt = keptRow[j];
+      if(keptAt == -1)
       {
          status = statusSingular;
          return;
       }
-      if(kept == 1)
+      if(keptAt >= 0)
       {
-         const int r = column.index(firstKept);
-         const double a = column.value(firstKept);
+         const int r = keptAt;
+         const double a = keptValue[j];
          if(stageOfRow[r] >= 0)
          {
             status = statusSingular;
@@ -249,13 +291,16 @@ void CLUFactor::loadColumns(const SparseVector<double>* const* columns, double t
          }
          if(std::fabs(a) > matrixMaxAbs)
             matrixMaxAbs = std::fabs(a);
-         recordPivot(work.pivotCount, j, r, a);
+         storePivot(*this, work.pivotCount, j, r, a);
          ++work.pivotCount;
          uColumnLength[j] = 0;
          uColumnCapacity[j] = 0;
          work.activeInColumn[j] = 0;
          continue;
       }
+      prefetchStoredColumn(columns, keptRow, j, n);
+      const SparseVector<double>& column = *columns[j];
+      const int size = column.size();
       int appended = 0;
       for(int k = 0; k < size; ++k)
       {
@@ -284,19 +329,7 @@ void CLUFactor::loadColumns(const SparseVector<double>* const* columns, double t
 /// in progress runs on.
 void CLUFactor::recordPivot(int stage, int column, int row, double value)
 {
-   rowAtStage[stage] = row;
-   columnAtStage[stage] = column;
-   stageOfRow[row] = stage;
-   stageOfColumn[column] = stage;
-   inversePivots[row] = 1.0 / value;
-   if(std::fabs(value) < epsilon_pivot)
-   {
-      TVN_MSG_WARNING(messageStream << "LU pivot element is almost zero (< " << epsilon_pivot
-                      << ") - Basis is numerically singular" << std::endl;);
-      status = statusSingular;
-   }
-   else if(!std::isfinite(value))
-      status = statusSingular;
+   storePivot(*this, stage, column, row, value);
 }
 
 /// Set-up column singleton pass: every pivoted row leaves the active part of
@@ -388,7 +421,7 @@ void CLUFactor::pivotSetupColumnSingletons()
             rowToColumn[q] = movedColumnPlace;
             columnToRow[movedColumnPlace] = q;
             --uRowLength[e];
-            recordPivot(work.pivotCount, a, e, value);
+            storePivot(*this, work.pivotCount, a, e, value);
             ++work.pivotCount;
          }
       }
@@ -421,7 +454,7 @@ void CLUFactor::pivotSetupRowSingletons()
          status = statusSingular;
          return;
       }
-      recordPivot(i, b, a, x);
+      storePivot(*this, i, b, a, x);
       uRowLength[a] = 0;
       const int count = active[b];
       int lPlace = appendLVector(count - 1, a);

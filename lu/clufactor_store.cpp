@@ -26,7 +26,7 @@ int storeSizeFor(double wanted, std::int64_t needed)
 
 FactorWork::FactorWork()
    : workFlags(nullptr), rowMaxAbs(nullptr), activeInColumn(nullptr), pivotCount(0),
-     columnNodes(nullptr), columnCountRings(nullptr), rowNodes(nullptr), rowCountRings(nullptr)
+     keptRow(nullptr), keptValue(nullptr), columnNodes(nullptr), columnCountRings(nullptr), rowNodes(nullptr), rowCountRings(nullptr)
 {
    candidates.next = nullptr;
    candidates.prev = nullptr;
@@ -40,6 +40,8 @@ FactorWork::~FactorWork()
    freeArray(workFlags);
    freeArray(rowMaxAbs);
    freeArray(activeInColumn);
+   freeArray(keptRow);
+   freeArray(keptValue);
    releaseCountRings();
 }
 
@@ -48,6 +50,8 @@ void FactorWork::resize(int n)
    reallocateArray(rowMaxAbs, n);
    reallocateArray(activeInColumn, n);
    reallocateArray(workFlags, n);
+   reallocateArray(keptRow, n);
+   reallocateArray(keptValue, n);
    pivotCount = 0;
 }
 

@@ -88,6 +88,41 @@ TEST_F(Factorization, PermutationMatrixNeedsNoEliminationAtAll)
    expectSolves(lu, m);
 }
 
+// Columns that store several elements of which only one survives the drop
+// tolerance pivot while loading, in column order, like stored singletons; the
+// dropped elements reach neither store, and a column whose second element
+// survives waits for the set-up pass.
+TEST_F(Factorization, ColumnsWithOneKeptElementPivotWhileLoading)
+{
+   TestMatrix m(4, "one kept element among several");
+   m.add(0, 0, 1e-20);
+   m.add(2, 0, -5.0);
+   m.add(3, 0, -1e-21);
+   m.add(1, 1, 2.0);
+   m.add(0, 2, 1.0);
+   m.add(1, 2, 1e-20);
+   m.add(3, 2, 4.0);
+   m.add(0, 3, 3.0);
+   m.add(3, 3, 1e-21);
+   ColumnSet columns(m);
+   SLUFactor lu;
+   ASSERT_EQ(lu.factorizeMatrix(columns.data(), m.n), SLinSolver::FACTOR_OK);
+   const int rowAt[4] = {2, 1, 0, 3};
+   const int columnAt[4] = {0, 1, 3, 2};
+   for(int s = 0; s < m.n; ++s)
+   {
+      EXPECT_EQ(lu.rowAtStage[s], rowAt[s]) << "stage " << s;
+      EXPECT_EQ(lu.columnAtStage[s], columnAt[s]) << "stage " << s;
+   }
+   EXPECT_EQ(lu.inversePivots[2], 1.0 / -5.0);
+   EXPECT_EQ(lu.inversePivots[0], 1.0 / 3.0);
+   EXPECT_EQ(lu.inversePivots[3], 0.25);
+   EXPECT_EQ(lu.matrixMaxAbs, 5.0);
+   EXPECT_EQ(lu.factorNonzeros, m.n + 1) << "u(0, 2) = 1 is the one entry off the diagonal";
+   EXPECT_EQ(lu.lVectorCount, 0);
+   expectSolves(lu, m);
+}
+
 // A full upper triangle under random row and column labels, each column
 // stored in random order: the set-up column singleton pass pivots all of it,
 // stage s taking the original row and column s, while every pivoted row has

@@ -170,15 +170,15 @@ double perturbPositions(const DeltaVector<double>& update, DenseVector<double>& 
    for(int k = d.size() - 1 - start; k >= 0; k -= stride)
    {
       const int g = d.index(k);
-      if(skip(g))
-         continue;
       const double x = update[g];
       const double dg = d[g];
       const bool intoUpper = up ? dg > eps : dg < -eps;
       const bool intoLower = up ? dg < -eps : dg > eps;
+      // skip only reads, and costs look-ups of its own: it is asked last,
+      // for the few positions that would move.
       if(intoUpper)
       {
-         if(upper[g] != lower[g] && x >= upper[g] - eps)
+         if(upper[g] != lower[g] && x >= upper[g] - eps && !skip(g))
          {
             const double old = upper[g];
             upper[g] = x + amounts.next();
@@ -187,7 +187,7 @@ double perturbPositions(const DeltaVector<double>& update, DenseVector<double>& 
       }
       else if(intoLower)
       {
-         if(upper[g] != lower[g] && x <= lower[g] + eps)
+         if(upper[g] != lower[g] && x <= lower[g] + eps && !skip(g))
          {
             const double old = lower[g];
             lower[g] = x - amounts.next();

@@ -366,23 +366,7 @@ public:
       if(indexValid)
          return;
       reserveList(dimension);
-      indexList.clear();
-      if constexpr(std::is_same_v<R, double>)
-         indexList.setSize(listPlacesAbove(values, dimension, epsilon, indexList.indexArray()));
-      else
-      {
-         for(int i = 0; i < dimension; ++i)
-         {
-            if(values[i] != 0)
-            {
-               if(isZero(values[i]))
-                  values[i] = 0;
-               else
-                  indexList.addIndex(i);
-            }
-         }
-      }
-      indexValid = true;
+      listAboveFrom(epsilon);
    }
 
    /// sum of x_i^2: over the listed entries in list order from 0 when the

@@ -26,7 +26,8 @@ int storeSizeFor(double wanted, std::int64_t needed)
 
 FactorWork::FactorWork()
    : workFlags(nullptr), rowMaxAbs(nullptr), activeInColumn(nullptr), pivotCount(0),
-     keptRow(nullptr), keptValue(nullptr), columnNodes(nullptr), columnCountRings(nullptr), rowNodes(nullptr), rowCountRings(nullptr)
+     keptRow(nullptr), keptValue(nullptr), columnNodes(nullptr), columnCountRings(nullptr),
+     rowNodes(nullptr), rowCountRings(nullptr)
 {
    candidates.next = nullptr;
    candidates.prev = nullptr;

@@ -243,15 +243,15 @@ int Tarven::exactSimplexFromBasis(SolutionRecord<Rational>& solution, int stepLi
          columns.clear();
          for(const int j : basis)
             columns.push_back(columnOf(j));
-      }
-      if(basisChanged && !factor.factorize(m, columns, [this]() { return limitReached(); }))
-      {
-         if(step > 0 || fromSlacks || limitReached())
-            return TvnSolver::UNKNOWN;
-         fromSlacks = true;
-         startFrom(slackStart);
-         --step;
-         continue;
+         if(!factor.factorize(m, columns, [this]() { return limitReached(); }))
+         {
+            if(step > 0 || fromSlacks || limitReached())
+               return TvnSolver::UNKNOWN;
+            fromSlacks = true;
+            startFrom(slackStart);
+            --step;
+            continue;
+         }
       }
 
       // x_B = B^-1 (-N x_N), solved afresh in every step: an update of the

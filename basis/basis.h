@@ -110,10 +110,12 @@ public:
    void solveTransposedDense(DenseVectorView<double>& x, const DenseVectorView<double>& b);
    void solveForUpdate(SemiSparseVector<double>& x, const SparseVector<double>& b);
    void solveTwoForUpdate(SemiSparseVector<double>& x, DenseVectorView<double>& y,
-                          const SparseVector<double>& b, SemiSparseVector<double>& rhs2);
+                          const SparseVector<double>& b, SemiSparseVector<double>& rhs2,
+                          bool yWhereXListed);
    void solveThreeForUpdate(SemiSparseVector<double>& x, DenseVectorView<double>& y,
                             DenseVectorView<double>& z, const SparseVector<double>& b,
-                            SemiSparseVector<double>& rhs2, SemiSparseVector<double>& rhs3);
+                            SemiSparseVector<double>& rhs2, SemiSparseVector<double>& rhs3,
+                            bool yWhereXListed);
    void solveTransposedTwo(SemiSparseVector<double>& x, DenseVectorView<double>& y,
                            const SparseVector<double>& b, SemiSparseVector<double>& rhs2);
    void solveTransposedThree(SemiSparseVector<double>& x, DenseVectorView<double>& y,

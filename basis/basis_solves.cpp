@@ -33,20 +33,22 @@ void TvnBasis::solveForUpdate(SemiSparseVector<double>& x, const SparseVector<do
 }
 
 void TvnBasis::solveTwoForUpdate(SemiSparseVector<double>& x, DenseVectorView<double>& y,
-                                 const SparseVector<double>& b, SemiSparseVector<double>& rhs2)
+                                 const SparseVector<double>& b, SemiSparseVector<double>& rhs2,
+                                 bool yWhereXListed)
 {
    if(!isFactorized)
       TvnBasis::factorizeBasis();
-   linearSolver->solveTwoForUpdate(x, y, b, rhs2);
+   linearSolver->solveTwoForUpdate(x, y, b, rhs2, yWhereXListed);
 }
 
 void TvnBasis::solveThreeForUpdate(SemiSparseVector<double>& x, DenseVectorView<double>& y,
                                    DenseVectorView<double>& z, const SparseVector<double>& b,
-                                   SemiSparseVector<double>& rhs2, SemiSparseVector<double>& rhs3)
+                                   SemiSparseVector<double>& rhs2, SemiSparseVector<double>& rhs3,
+                                   bool yWhereXListed)
 {
    if(!isFactorized)
       TvnBasis::factorizeBasis();
-   linearSolver->solveThreeForUpdate(x, y, z, b, rhs2, rhs3);
+   linearSolver->solveThreeForUpdate(x, y, z, b, rhs2, rhs3, yWhereXListed);
 }
 
 void TvnBasis::solveTransposedTwo(SemiSparseVector<double>& x, DenseVectorView<double>& y,

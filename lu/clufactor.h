@@ -210,6 +210,16 @@ public:
    /// marks stage s as still to visit. All 0 between solves; sized on first
    /// use.
    std::vector<std::uint64_t> stageBits;
+   /// A term of a row of U in heapBackSolveUNoListAt: the stage of its
+   /// column and its place in the row store.
+   struct RowTerm
+   {
+      int stage;
+      int entry;
+   };
+   /// Work lists of heapBackSolveUNoListAt.
+   std::vector<int> neededStages;
+   std::vector<RowTerm> rowTerms;
 
    /// The value a sparse kernel stores where a subtraction gives exactly 0,
    /// so that the entry stays listed; the next tolerance filter removes it.
@@ -262,13 +272,16 @@ public:
    void solveDense(double* x, double* b);
    int solveSparseForUpdate(double eps, double* x, int* xList, double* b, int* bList, int bCount,
                             double* forest, int* forestCount, int* forestList);
+   /// With yWhereXListed, y is needed only at the places listed in x: those
+   /// get the bits of the whole solve, other places may stay 0.
    int solveTwoForUpdate(double eps, double* x, int* xList, double* b, int* bList, int bCount,
                          double* y, double eps2, double* b2, int* b2List, int b2Count,
-                         double* forest, int* forestCount, int* forestList);
+                         double* forest, int* forestCount, int* forestList, bool yWhereXListed);
    int solveThreeForUpdate(double eps, double* x, int* xList, double* b, int* bList, int bCount,
                            double* y, double eps2, double* b2, int* b2List, int b2Count,
                            double* z, double eps3, double* b3, int* b3List, int b3Count,
-                           double* forest, int* forestCount, int* forestList);
+                           double* forest, int* forestCount, int* forestList,
+                           bool yWhereXListed);
    int solveDenseWithCopy(double* x, int* xList, double eps, double* b, double* copy,
                           int* copyCount, int* copyList);
    int solveDenseTwoWithCopy(double* x, int* xList, double eps, double* b, double* y, double* b2,
@@ -291,6 +304,10 @@ public:
                              double* b2);
    int heapBackSolveU(double* x, int* xList, double* b, int* heap, int size, double eps);
    void heapBackSolveUNoList(double* x, double* b, int* heap, int size, double eps);
+   void heapBackSolveUNoListAt(double* y, double* b, int* heap, int size, double eps,
+                               const int* wanted, int wantedCount);
+   bool wantedStagesDown(int top, double* y, double* b, double eps, const int* wanted,
+                         int wantedCount);
    int heapBackSolveUTwo(double* x, int* xList, double* b, int* heap, int size, double eps,
                          double* y, int* yList, double* b2, int* heap2, int size2, double eps2,
                          int* yCount);

@@ -8,20 +8,13 @@
 
 #include "lu/clufactor.h"
 #include "lu/stage_heap.h"
+#include "lu/u_stage_kernels.h"
 
 namespace tarven
 {
 
 namespace
 {
-/// b_i - product, with an exact 0 replaced by the cancellation value so that
-/// a listed place stays nonzero.
-inline double subtractKeepingNonzero(double bi, double product)
-{
-   const double result = bi - product;
-   return result != 0.0 ? result : CLUFactor::cancellationValue;
-}
-
 /// Keeps only the listed places with |x_i| > eps (others set to 0), in order;
 /// returns the new count.
 inline int dropSmallListed(double* x, int* list, int count, double eps)
@@ -404,67 +397,6 @@ int CLUFactor::backSolveUTwoFiltered(double* x, int* xList, double eps, double* 
    return count;
 }
 
-namespace
-{
-/// One stage of the heap kernels: x_c = b_r / pivot_r when |.| > eps, then
-/// b -= x_c U_c with new places handed to push(row) when |x_c u| > eps.
-/// Returns whether the stage gave a result.
-template <typename Push>
-inline bool heapStage(const CLUFactor& lu, int s, double* x, double* b, double eps, Push push)
-{
-   const int r = lu.rowAtStage[s];
-   const double v = lu.inversePivots[r] * b[r];
-   b[r] = 0.0;
-   if(!(std::fabs(v) > eps))
-      return false;
-   const int c = lu.columnAtStage[s];
-   x[c] = v;
-   const int begin = lu.uColumnStart[c];
-   const int end = begin + lu.uColumnLength[c];
-   for(int e = begin; e < end; ++e)
-   {
-      const int i = lu.uColumnIndices[e];
-      const double product = v * lu.uColumnValues[e];
-      if(b[i] != 0.0)
-         b[i] = subtractKeepingNonzero(b[i], product);
-      else if(std::fabs(product) > eps)
-      {
-         b[i] = -product;
-         push(i);
-      }
-   }
-   return true;
-}
-
-/// Dense finish of the heap kernels: stages from `top` down to `bottom` in
-/// order. A stage whose b_r is 0 gives nothing (its x_c is not above eps
-/// and b_r stays 0), so it is passed over on one load.
-inline int denseStagesDown(const CLUFactor& lu, int top, int bottom, double* x, int* xList,
-                           int count, double* b, double eps)
-{
-   for(int t = top; t >= bottom; --t)
-   {
-      const int r = lu.rowAtStage[t];
-      if(b[r] == 0.0)
-         continue;
-      const double v = lu.inversePivots[r] * b[r];
-      b[r] = 0.0;
-      if(std::fabs(v) > eps)
-      {
-         const int c = lu.columnAtStage[t];
-         x[c] = v;
-         if(xList != nullptr)
-            xList[count++] = c;
-         const int begin = lu.uColumnStart[c];
-         const int end = begin + lu.uColumnLength[c];
-         for(int e = begin; e < end; ++e)
-            b[lu.uColumnIndices[e]] -= v * lu.uColumnValues[e];
-      }
-   }
-   return count;
-}
-
-} // namespace
 
 /// x := U^-1 b over the stages reachable from the heap of stages, largest
 /// first; results with |x_c| > eps are written and listed. Once the queue
@@ -506,47 +438,6 @@ int CLUFactor::heapBackSolveU(double* x, int* xList, double* b, int* heap, int s
          queue.push(stageOfRow[waiting[k]]);
    }
    return count;
-}
-
-/// heapBackSolveU without a result list; the switch to the dense finish is
-/// tested before every pop. New places wait as in heapBackSolveU: when they
-/// and the queue hold more than 0.2 x the stage below the current one, the
-/// test before the next pop would switch in any case (its stage lies at or
-/// below that one), and the dense finish starts there at once.
-void CLUFactor::heapBackSolveUNoList(double* x, double* b, int* heap, int size, double eps)
-{
-   if(size > 0 && size > 0.2 * heap[0])
-   {
-      denseStagesDown(*this, heap[0], 0, x, nullptr, 0, b, eps);
-      return;
-   }
-   StageQueue queue(stageBitsFor(stageBits, dimension));
-   for(int k = 0; k < size; ++k)
-      queue.push(heap[k]);
-   int* waiting = heap;
-   int waitingCount = 0;
-   auto wait = [&](int i) { waiting[waitingCount++] = i; };
-   while(queue.size() > 0)
-   {
-      const int s = queue.largest();
-      if(queue.size() > 0.2 * s)
-      {
-         queue.clear();
-         denseStagesDown(*this, s, 0, x, nullptr, 0, b, eps);
-         return;
-      }
-      queue.popLargest();
-      waitingCount = 0;
-      heapStage(*this, s, x, b, eps, wait);
-      if(queue.size() + waitingCount > 0.2 * (s - 1))
-      {
-         queue.clear();
-         denseStagesDown(*this, s - 1, 0, x, nullptr, 0, b, eps);
-         return;
-      }
-      for(int k = 0; k < waitingCount; ++k)
-         queue.push(stageOfRow[waiting[k]]);
-   }
 }
 
 /// heapBackSolveU on two vectors in one walk down the stages: the larger of
@@ -701,14 +592,18 @@ int CLUFactor::solveSparseForUpdate(double eps, double* x, int* xList, double* b
 /// solveSparseForUpdate for x, and y := B^-1 b2 (dense y, all 0 on entry).
 int CLUFactor::solveTwoForUpdate(double eps, double* x, int* xList, double* b, int* bList,
                                  int bCount, double* y, double eps2, double* b2, int* b2List,
-                                 int b2Count, double* forest, int* forestCount, int* forestList)
+                                 int b2Count, double* forest, int* forestCount, int* forestList,
+                                 bool yWhereXListed)
 {
    int count2 = b2Count;
    const int count = sparseForwardLTwo(b, bList, bCount, eps, b2, b2List, &count2, eps2);
    const int size = filterToHeap(eps, b, bList, count, forest, forestCount, forestList);
    const int size2 = prepareHeap(eps2, b2, b2List, count2);
    int xCount = heapBackSolveU(x, xList, b, bList, size, eps);
-   heapBackSolveUNoList(y, b2, b2List, size2, eps2);
+   if(yWhereXListed && updateKind == forestTomlinUpdateKind)
+      heapBackSolveUNoListAt(y, b2, b2List, size2, eps2, xList, xCount);
+   else
+      heapBackSolveUNoList(y, b2, b2List, size2, eps2);
    if(updateKind == etaUpdateKind && lVectorCount > lFactorVectors)
    {
       xCount = sparseEtaColumns(x, xList, xCount, eps);
@@ -723,7 +618,7 @@ int CLUFactor::solveThreeForUpdate(double eps, double* x, int* xList, double* b,
                                    int bCount, double* y, double eps2, double* b2, int* b2List,
                                    int b2Count, double* z, double eps3, double* b3, int* b3List,
                                    int b3Count, double* forest, int* forestCount,
-                                   int* forestList)
+                                   int* forestList, bool yWhereXListed)
 {
    int count2 = b2Count;
    int count3 = b3Count;
@@ -733,7 +628,10 @@ int CLUFactor::solveThreeForUpdate(double eps, double* x, int* xList, double* b,
    const int size2 = prepareHeap(eps2, b2, b2List, count2);
    const int size3 = prepareHeap(eps3, b3, b3List, count3);
    int xCount = heapBackSolveU(x, xList, b, bList, size, eps);
-   heapBackSolveUNoList(y, b2, b2List, size2, eps2);
+   if(yWhereXListed && updateKind == forestTomlinUpdateKind)
+      heapBackSolveUNoListAt(y, b2, b2List, size2, eps2, xList, xCount);
+   else
+      heapBackSolveUNoList(y, b2, b2List, size2, eps2);
    heapBackSolveUNoList(z, b3, b3List, size3, eps3);
    if(updateKind == etaUpdateKind && lVectorCount > lFactorVectors)
    {

@@ -53,15 +53,17 @@ public:
    virtual void solveDense(DenseVectorView<double>& x, const DenseVectorView<double>& b) = 0;
    /// x := B^-1 b, keeping what the next replaceColumn needs.
    virtual void solveForUpdate(SemiSparseVector<double>& x, const SparseVector<double>& b) = 0;
-   /// As solveForUpdate for x, and y := B^-1 rhs2 (rhs2 is consumed).
+   /// As solveForUpdate for x, and y := B^-1 rhs2 (rhs2 is consumed). With
+   /// yWhereXListed the caller reads y only at the places listed in x: those
+   /// hold the same values as without it, other places may be left 0.
    virtual void solveTwoForUpdate(SemiSparseVector<double>& x, DenseVectorView<double>& y,
-                                  const SparseVector<double>& b,
-                                  SemiSparseVector<double>& rhs2) = 0;
+                                  const SparseVector<double>& b, SemiSparseVector<double>& rhs2,
+                                  bool yWhereXListed) = 0;
    /// As solveTwoForUpdate, and z := B^-1 rhs3 (rhs3 is consumed).
    virtual void solveThreeForUpdate(SemiSparseVector<double>& x, DenseVectorView<double>& y,
                                     DenseVectorView<double>& z, const SparseVector<double>& b,
-                                    SemiSparseVector<double>& rhs2,
-                                    SemiSparseVector<double>& rhs3) = 0;
+                                    SemiSparseVector<double>& rhs2, SemiSparseVector<double>& rhs3,
+                                    bool yWhereXListed) = 0;
    /// x^T B = b^T, y^T B = rhs2^T, z^T B = rhs3^T.
    virtual void solveTransposedThree(SemiSparseVector<double>& x, DenseVectorView<double>& y,
                                      DenseVectorView<double>& z, const SparseVector<double>& b,

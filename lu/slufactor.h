@@ -72,12 +72,12 @@ public:
    void solveDense(DenseVectorView<double>& x, const DenseVectorView<double>& b) override;
    void solveForUpdate(SemiSparseVector<double>& x, const SparseVector<double>& b) override;
    void solveTwoForUpdate(SemiSparseVector<double>& x, DenseVectorView<double>& y,
-                          const SparseVector<double>& b,
-                          SemiSparseVector<double>& rhs2) override;
+                          const SparseVector<double>& b, SemiSparseVector<double>& rhs2,
+                          bool yWhereXListed) override;
    void solveThreeForUpdate(SemiSparseVector<double>& x, DenseVectorView<double>& y,
                             DenseVectorView<double>& z, const SparseVector<double>& b,
-                            SemiSparseVector<double>& rhs2,
-                            SemiSparseVector<double>& rhs3) override;
+                            SemiSparseVector<double>& rhs2, SemiSparseVector<double>& rhs3,
+                            bool yWhereXListed) override;
    void solveTransposedThree(SemiSparseVector<double>& x, DenseVectorView<double>& y,
                              DenseVectorView<double>& z, const SparseVector<double>& b,
                              SemiSparseVector<double>& rhs2,

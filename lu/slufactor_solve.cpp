@@ -216,7 +216,8 @@ void SLUFactor::solveForUpdate(SemiSparseVector<double>& x, const SparseVector<d
 }
 
 void SLUFactor::solveTwoForUpdate(SemiSparseVector<double>& x, DenseVectorView<double>& y,
-                                  const SparseVector<double>& b, SemiSparseVector<double>& rhs2)
+                                  const SparseVector<double>& b, SemiSparseVector<double>& rhs2,
+                                  bool yWhereXListed)
 {
    requireFactorization();
    startSolve();
@@ -233,7 +234,7 @@ void SLUFactor::solveTwoForUpdate(SemiSparseVector<double>& x, DenseVectorView<d
    const int count = CLUFactor::solveTwoForUpdate(
       eps, x.data(), x.indexArray(), sparseWork.data(), sparseWork.indexArray(), sparseWork.size(),
       y.data(), rhs2.getEpsilon(), rhs2.data(), rhs2.indexArray(), count2, forest.values,
-      &forest.count, forest.indices);
+      &forest.count, forest.indices, yWhereXListed);
    keepForUpdate(forest, count, x, forestVector, etaVector);
    markConsumed(rhs2);
    markConsumed(sparseWork);
@@ -243,7 +244,7 @@ void SLUFactor::solveTwoForUpdate(SemiSparseVector<double>& x, DenseVectorView<d
 void SLUFactor::solveThreeForUpdate(SemiSparseVector<double>& x, DenseVectorView<double>& y,
                                     DenseVectorView<double>& z, const SparseVector<double>& b,
                                     SemiSparseVector<double>& rhs2,
-                                    SemiSparseVector<double>& rhs3)
+                                    SemiSparseVector<double>& rhs3, bool yWhereXListed)
 {
    requireFactorization();
    startSolve();
@@ -264,7 +265,7 @@ void SLUFactor::solveThreeForUpdate(SemiSparseVector<double>& x, DenseVectorView
       eps, x.data(), x.indexArray(), sparseWork.data(), sparseWork.indexArray(), sparseWork.size(),
       y.data(), rhs2.getEpsilon(), rhs2.data(), rhs2.indexArray(), count2, z.data(),
       rhs3.getEpsilon(), rhs3.data(), rhs3.indexArray(), count3, forest.values,
-      &forest.count, forest.indices);
+      &forest.count, forest.indices, yWhereXListed);
    keepForUpdate(forest, count, x, forestVector, etaVector);
    markConsumed(rhs2);
    markConsumed(rhs3);

@@ -130,7 +130,9 @@ public:
    int degenerateStepLimit;
    int degenerateStepCount;
    bool vectorsInitialized;        ///< the working vectors belong to the current basis and LP
-   // Extra solves registered by a strategy for one step (borrowed).
+   // Extra solves registered by a strategy for one step (borrowed). A
+   // leaving step solves extraSolveResult1 only as far as its strategy reads
+   // it: at the places listed in the step's delta of Fvec.
    DenseVectorView<double>* extraSolveResult1;
    SemiSparseVector<double>* extraSolveRhs1;
    DenseVectorView<double>* extraSolveResult2;

@@ -471,14 +471,14 @@ bool TvnSolver::leave(int leavePos)
    if(extraSolveResult1 != nullptr && extraSolveResult2 != nullptr)
    {
       solveThreeForUpdate(fvecDelta, *extraSolveResult1, *extraSolveResult2, enterVec,
-                          *extraSolveRhs1, *extraSolveRhs2);
+                          *extraSolveRhs1, *extraSolveRhs2, true);
       flipsCorrected = true;
    }
    else if(extraSolveResult1 != nullptr)
-      solveTwoForUpdate(fvecDelta, *extraSolveResult1, enterVec, *extraSolveRhs1);
+      solveTwoForUpdate(fvecDelta, *extraSolveResult1, enterVec, *extraSolveRhs1, true);
    else if(extraSolveResult2 != nullptr)
    {
-      solveTwoForUpdate(fvecDelta, *extraSolveResult2, enterVec, *extraSolveRhs2);
+      solveTwoForUpdate(fvecDelta, *extraSolveResult2, enterVec, *extraSolveRhs2, false);
       flipsCorrected = true;
    }
    else

@@ -159,17 +159,37 @@ TEST_P(SolveForms, EveryFormMeetsTheResidualBoundOnEveryMatrix)
             checkRight(valuesOf(x, n), b, "solveForUpdate");
             EXPECT_TRUE(lu.vectorKept);
          }
+         // y needed only where x is listed: the same bits there.
+         auto expectSameWhereListed = [&](const SemiSparseVector<double>& x,
+                                          const DenseVector<double>& whole,
+                                          const DenseVector<double>& wanted, const char* what) {
+            for(int k = 0; k < x.size(); ++k)
+            {
+               const int i = x.index(k);
+               EXPECT_EQ(wanted[i], whole[i]) << what << " at listed place " << i;
+            }
+         };
          {
             SemiSparseVector<double> x(n, 1e-16), rhs2(n, 1e-16);
             DenseVector<double> y(n);
             for(int i = 0; i < n; ++i)
                rhs2.setEntry(i, b2[i]);
-            lu.solveTwoForUpdate(x, y, bs, rhs2);
+            lu.solveTwoForUpdate(x, y, bs, rhs2, false);
             expectExactList(x, n, "solveTwoForUpdate x");
             checkRight(valuesOf(x, n), b, "solveTwoForUpdate x");
             checkRight(valuesOf(y, n), b2, "solveTwoForUpdate y");
             for(int i = 0; i < n; ++i)
                EXPECT_EQ(rhs2[i], 0.0) << "the second right-hand side is consumed";
+
+            SemiSparseVector<double> xw(n, 1e-16), rhs2w(n, 1e-16);
+            DenseVector<double> yw(n);
+            for(int i = 0; i < n; ++i)
+               rhs2w.setEntry(i, b2[i]);
+            lu.solveTwoForUpdate(xw, yw, bs, rhs2w, true);
+            EXPECT_EQ(valuesOf(xw, n), valuesOf(x, n));
+            expectSameWhereListed(xw, y, yw, "solveTwoForUpdate y");
+            for(int i = 0; i < n; ++i)
+               EXPECT_EQ(rhs2w[i], 0.0) << "the second right-hand side is consumed";
          }
          {
             SemiSparseVector<double> x(n, 1e-16), rhs2(n, 1e-16), rhs3(n, 1e-16);
@@ -179,11 +199,24 @@ TEST_P(SolveForms, EveryFormMeetsTheResidualBoundOnEveryMatrix)
                rhs2.setEntry(i, b2[i]);
                rhs3.setEntry(i, b3[i]);
             }
-            lu.solveThreeForUpdate(x, y, z, bs, rhs2, rhs3);
+            lu.solveThreeForUpdate(x, y, z, bs, rhs2, rhs3, false);
             expectExactList(x, n, "solveThreeForUpdate x");
             checkRight(valuesOf(x, n), b, "solveThreeForUpdate x");
             checkRight(valuesOf(y, n), b2, "solveThreeForUpdate y");
             checkRight(valuesOf(z, n), b3, "solveThreeForUpdate z");
+
+            SemiSparseVector<double> xw(n, 1e-16), rhs2w(n, 1e-16), rhs3w(n, 1e-16);
+            DenseVector<double> yw(n), zw(n);
+            for(int i = 0; i < n; ++i)
+            {
+               rhs2w.setEntry(i, b2[i]);
+               rhs3w.setEntry(i, b3[i]);
+            }
+            lu.solveThreeForUpdate(xw, yw, zw, bs, rhs2w, rhs3w, true);
+            expectSameWhereListed(xw, y, yw, "solveThreeForUpdate y");
+            EXPECT_EQ(valuesOf(zw, n), valuesOf(z, n)) << "z is solved in full";
+            for(int i = 0; i < n; ++i)
+               EXPECT_EQ(rhs2w[i] + rhs3w[i], 0.0) << "the right-hand sides are consumed";
          }
          // Transposed: one, two, three right-hand sides.
          {

@@ -183,7 +183,7 @@ TEST(RightUSolve, QueueAndDenseFinishMatchTheBinaryHeapBitForBit)
       {arrowMatrix(200), 1, 1e-16},
       {arrowMatrix(200), 3, 1e-3},
    };
-   int switched = 0, notSwitched = 0;
+   int switched = 0, notSwitched = 0, restricted = 0;
    for(const Case& c : cases)
    {
       TestMatrix m = c.matrix;
@@ -241,6 +241,32 @@ TEST(RightUSolve, QueueAndDenseFinishMatchTheBinaryHeapBitForBit)
             EXPECT_EQ(noListX, refNoListX) << what << ", without list";
             EXPECT_EQ(noListB, std::vector<double>(n, 0.0)) << what << ", without list";
 
+            // Needed at a few columns only: those get the same bits.
+            for(const int wantedCount : {1, 3, n / 40, n / 10})
+            {
+               std::vector<int> wanted;
+               for(int k = 0; k < wantedCount; ++k)
+                  wanted.push_back(static_cast<int>(rng() % n));
+               std::sort(wanted.begin(), wanted.end());
+               wanted.erase(std::unique(wanted.begin(), wanted.end()), wanted.end());
+               std::vector<double> atB(b), atX(n, 0.0);
+               std::vector<int> atHeap(heap);
+               lu.heapBackSolveUNoListAt(atX.data(), atB.data(), atHeap.data(), size, c.eps,
+                                         wanted.data(), static_cast<int>(wanted.size()));
+               for(const int j : wanted)
+                  ASSERT_EQ(atX[j], refNoListX[j]) << what << ", wanted column " << j;
+               EXPECT_EQ(atB, std::vector<double>(n, 0.0)) << what << ", wanted columns";
+               for(int j = 0; j < n; ++j)
+               {
+                  if(atX[j] != refNoListX[j])
+                  {
+                     ASSERT_EQ(atX[j], 0.0) << what << ", column " << j << " not wanted";
+                     ++restricted;
+                     break;
+                  }
+               }
+            }
+
             std::vector<double> rawB = randomVector(n, c.count, seed);
             std::vector<int> rawList;
             for(int i = 0; i < n; ++i)
@@ -271,6 +297,7 @@ TEST(RightUSolve, QueueAndDenseFinishMatchTheBinaryHeapBitForBit)
    }
    EXPECT_GT(switched, 0) << "some solves take the dense finish";
    EXPECT_GT(notSwitched, 0) << "some stay on the queue throughout";
+   EXPECT_GT(restricted, 0) << "some solves for a few columns leave other columns out";
 }
 
 // From single entries to every row listed, on random sparse and block

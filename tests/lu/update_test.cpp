@@ -139,11 +139,11 @@ void exchange(SLUFactor& lu, Replacements& r, int p, const std::vector<std::pair
       result = lu.replaceColumn(p, a);
       break;
    case Feed::KeptTwo:
-      lu.solveTwoForUpdate(x, y, a, rhs2);
+      lu.solveTwoForUpdate(x, y, a, rhs2, false);
       result = lu.replaceColumn(p, a);
       break;
    case Feed::KeptThree:
-      lu.solveThreeForUpdate(x, y, z, a, rhs2, rhs3);
+      lu.solveThreeForUpdate(x, y, z, a, rhs2, rhs3, true);
       result = lu.replaceColumn(p, a);
       break;
    case Feed::Column:

@@ -210,13 +210,13 @@ public:
       ++solves;
    }
    void solveTwoForUpdate(SemiSparseVector<double>&, DenseVectorView<double>&,
-                          const SparseVector<double>&, SemiSparseVector<double>&) override
+                          const SparseVector<double>&, SemiSparseVector<double>&, bool) override
    {
       ++solves;
    }
    void solveThreeForUpdate(SemiSparseVector<double>&, DenseVectorView<double>&,
                             DenseVectorView<double>&, const SparseVector<double>&,
-                            SemiSparseVector<double>&, SemiSparseVector<double>&) override
+                            SemiSparseVector<double>&, SemiSparseVector<double>&, bool) override
    {
       ++solves;
    }

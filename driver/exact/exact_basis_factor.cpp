@@ -19,9 +19,9 @@
 // step in Gaussian elimination), and its updates read (p v_i - f beta) / c.
 //
 // Entries that a step would only rescale are left alone: each remembers the
-// last step that touched it, and the scaling of the steps skipped is applied
-// at once (a lift) when it is next needed. So a step touches only the rows
-// of its pivot column, as the rational elimination does.
+// last step that changed it, and the scaling of the steps skipped is applied
+// at once (a lift) when it is next needed. So a step touches only the
+// entries it changes, as the rational elimination does.
 
 #include "driver/exact/exact_basis_factor.h"
 
@@ -34,6 +34,15 @@ namespace exact_steps
 
 namespace
 {
+
+/// An entry of the matrix under elimination: its value as it stood after
+/// step `version`, in the scale of the elimination then.
+struct Cell
+{
+   int position;
+   Integer value;
+   int version;
+};
 
 /// An integral Rational from an integer.
 void setRational(Rational& target, mpz_srcptr value)
@@ -119,9 +128,8 @@ bool ExactBasisFactor::factorize(int m, const std::vector<Entries>& columns, con
    upperChain.start();
    mpz_set_ui(determinant.get(), 1);
    columnScale.assign(m, Integer());
-   // The scaled matrix by rows, each row with the last step that touched it.
-   std::vector<std::vector<std::pair<int, Integer>>> rows(m);
-   std::vector<int> touched(m, 0);
+   // The scaled matrix by rows, each entry with the last step that touched it.
+   std::vector<std::vector<Cell>> rows(m);
    std::vector<std::set<int>> rowsOfPosition(m);
    Integer scratch;
    std::vector<Rational> values;
@@ -138,7 +146,7 @@ bool ExactBasisFactor::factorize(int m, const std::vector<Entries>& columns, con
          Integer value;
          mpz_divexact(value.get(), columnScale[k].get(), mpq_denref(entry.second.mpq()));
          mpz_mul(value.get(), value.get(), mpq_numref(entry.second.mpq()));
-         rows[entry.first].emplace_back(k, std::move(value));
+         rows[entry.first].push_back(Cell{k, std::move(value), 0});
          rowsOfPosition[k].insert(entry.first);
       }
    }
@@ -149,14 +157,14 @@ bool ExactBasisFactor::factorize(int m, const std::vector<Entries>& columns, con
    for(int i = 0; i < m; ++i)
    {
       mpz_ptr g = rowScale[i].get();
-      for(const auto& entry : rows[i])
-         mpz_gcd(g, g, entry.second.get());
+      for(const Cell& entry : rows[i])
+         mpz_gcd(g, g, entry.value.get());
       if(mpz_sgn(g) == 0)
          mpz_set_ui(g, 1);
       if(mpz_cmp_ui(g, 1) != 0)
       {
-         for(auto& entry : rows[i])
-            mpz_divexact(entry.second.get(), entry.second.get(), g);
+         for(Cell& entry : rows[i])
+            mpz_divexact(entry.value.get(), entry.value.get(), g);
          mpz_lcm(rowScaleLcm.get(), rowScaleLcm.get(), g);
       }
    }
@@ -192,7 +200,7 @@ bool ExactBasisFactor::factorize(int m, const std::vector<Entries>& columns, con
       {
          if(!pivoted[i] && rows[i].size() == 1)
          {
-            position = rows[i][0].first;
+            position = rows[i][0].position;
             pivotRow = i;
          }
       }
@@ -220,14 +228,14 @@ bool ExactBasisFactor::factorize(int m, const std::vector<Entries>& columns, con
       Step step;
       step.row = pivotRow;
       step.position = position;
-      for(auto& entry : rows[pivotRow])
+      for(Cell& entry : rows[pivotRow])
       {
-         lift(entry.second.get(), factorChain, touched[pivotRow], t - 1);
-         rowsOfPosition[entry.first].erase(pivotRow);
-         if(entry.first == position)
-            step.pivot = std::move(entry.second);
+         lift(entry.value.get(), factorChain, entry.version, t - 1);
+         rowsOfPosition[entry.position].erase(pivotRow);
+         if(entry.position == position)
+            step.pivot = std::move(entry.value);
          else
-            step.upper.emplace_back(entry.first, std::move(entry.second));
+            step.upper.emplace_back(entry.position, std::move(entry.value));
       }
       rows[pivotRow].clear();
       mpz_srcptr pivot = step.pivot.get();
@@ -238,18 +246,19 @@ bool ExactBasisFactor::factorize(int m, const std::vector<Entries>& columns, con
       const std::vector<int> others(rowsOfPosition[position].begin(), rowsOfPosition[position].end());
       for(const int i : others)
       {
-         std::vector<std::pair<int, Integer>>& row = rows[i];
+         std::vector<Cell>& row = rows[i];
          budget -= static_cast<long>(row.size() + step.upper.size());
          if(budget < 0)
             return false;
-         const int from = touched[i];
          Integer factor;
          for(size_t e = 0; e < row.size(); ++e)
-            slot[row[e].first] = static_cast<int>(e);
-         factor = std::move(row[slot[position]].second);
-         lift(factor.get(), factorChain, from, t - 1);
+            slot[row[e].position] = static_cast<int>(e);
+         Cell& head = row[slot[position]];
+         factor = std::move(head.value);
+         lift(factor.get(), factorChain, head.version, t - 1);
          // Entries under the pivot row: (p a - f u) / c, a lifted to the
-         // state after step t - 1 first.
+         // state after step t - 1 first. The others would only scale by
+         // p / c: they keep their step and are lifted when next used.
          for(const auto& entry : step.upper)
          {
             const int at = slot[entry.first];
@@ -261,33 +270,27 @@ bool ExactBasisFactor::factorize(int m, const std::vector<Entries>& columns, con
                if(!previousIsOne)
                   mpz_divexact(value.get(), value.get(), previous);
                slot[entry.first] = -2;
-               row.emplace_back(entry.first, std::move(value));
+               row.push_back(Cell{entry.first, std::move(value), t});
                rowsOfPosition[entry.first].insert(i);
                continue;
             }
-            mpz_ptr value = row[at].second.get();
-            lift(value, factorChain, from, t - 1);
+            Cell& cell = row[at];
+            mpz_ptr value = cell.value.get();
+            lift(value, factorChain, cell.version, t - 1);
             mpz_mul(value, value, pivot);
             mpz_mul(scratch.get(), factor.get(), entry.second.get());
             mpz_sub(value, value, scratch.get());
             if(!previousIsOne)
                mpz_divexact(value, value, previous);
+            cell.version = t;
             slot[entry.first] = -2;
          }
-         // The others only scale by p / chain(from), and only when the
-         // step changes anything.
          size_t kept = 0;
          for(size_t e = 0; e < row.size(); ++e)
          {
-            const int j = row[e].first;
-            if(changes && j != position && slot[j] >= 0 && !row[e].second.isZero())
-            {
-               mpz_mul(row[e].second.get(), row[e].second.get(), pivot);
-               if(factorChain.versions[from] > 0)
-                  mpz_divexact(row[e].second.get(), row[e].second.get(), factorChain.values[from].get());
-            }
+            const int j = row[e].position;
             slot[j] = -1;
-            if(j == position || row[e].second.isZero())
+            if(j == position || row[e].value.isZero())
             {
                rowsOfPosition[j].erase(i);
                continue;
@@ -297,8 +300,6 @@ bool ExactBasisFactor::factorize(int m, const std::vector<Entries>& columns, con
             ++kept;
          }
          row.resize(kept);
-         if(changes)
-            touched[i] = t;
          step.lower.emplace_back(i, std::move(factor));
       }
       rowsOfPosition[position].clear();

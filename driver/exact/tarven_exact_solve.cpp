@@ -255,6 +255,12 @@ void Tarven::solveWithRefinement()
       }
       if(unbounded && !unboundednessRejected)
       {
+         // Steps that stopped short on this LP go on before the tests: an
+         // outcome they reach carries its own exact proof, and the auxiliary
+         // LP of the unboundedness test, built on the same columns, stalls
+         // on the same near-rays and would need exact steps of its own.
+         if(resumeExactSteps(status))
+            break;
          SolutionRecord<Rational> rayRecord;
          bool hasRay = false;
          bool testError = false;

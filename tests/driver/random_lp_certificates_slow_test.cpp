@@ -106,17 +106,13 @@ bool isExact(Path path)
 ///
 /// Floating-point path: none.
 const std::set<int> kKnownFloatingPointFailures = {};
-/// Exact path with the tolerances 1e-50 (LP read as doubles): no answer.
-/// The refinement stalls or its floating-point solves give up on every rung
-/// of the retry ladder, and the exact simplex steps that follow (with a
-/// work budget, spent in part on the auxiliary LP of the unboundedness
-/// test) need about as much time as the limit of a solve: 225 and 313
-/// pivots on bases whose determinants have about ten thousand bits, some 25
-/// to 35 s in all (36, 208). No wrong status and no failed certificate. 278
-/// ends unbounded, but after about 20 s (25 s under the load of the whole
-/// suite); it stays listed so that a slower machine does not fail the suite
-/// on it.
-const std::set<int> kKnownExactFailures = {36, 208, 278};
+/// Exact path with the tolerances 1e-50 (LP read as doubles): 278 ends
+/// unbounded, but after about 20 s (25 s under the load of the whole
+/// suite): the feasibility test gives up after every rung of the retry
+/// ladder, and the exact simplex steps that follow need some 400 pivots
+/// from the slack basis. No wrong status and no failed certificate; it
+/// stays listed so that a slower machine does not fail the suite on it.
+const std::set<int> kKnownExactFailures = {278};
 
 /// Exact path with the default tolerances: none.
 const std::set<int> kKnownExactDefaultToleranceFailures = {};

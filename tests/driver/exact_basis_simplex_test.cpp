@@ -174,18 +174,9 @@ TEST(ExactBasisSimplex, AnswersWhereTheRefinementGivesNone)
    {
       SCOPED_TRACE("random LP " + std::to_string(c.index) + ", tolerance " + std::to_string(c.tolerance));
       const testsupport::RandomLp lp = testsupport::makeRandomLp(seed, c.index);
-      const std::string file =
-         testsupport::temporaryPath("tarven_exact_last_", std::to_string(c.index) + ".mps");
-      ASSERT_TRUE(testsupport::writeRandomLpMps(lp, file));
       Tarven driver;
-      driver.changeIntParameter(VERBOSITY, 0);
-      driver.changeIntParameter(SOLVEMODE, SOLVEMODE_FORCE_REFINEMENT);
-      driver.changeRealParameter(FEASTOL, c.tolerance);
-      driver.changeRealParameter(OPTTOL, c.tolerance);
-      driver.changeRealParameter(TIMELIMIT, 60.0);
-      ASSERT_TRUE(driver.loadProblemFile(file.c_str()));
-      const int status = driver.solveProblem();
-      std::remove(file.c_str());
+      const int status = certificates::solveExactly(driver, lp, "exact_last_" + std::to_string(c.index),
+                                                    c.tolerance, 60.0);
       certificates::Verdict v;
       if(status == TvnSolver::OPTIMAL)
          v = certificates::checkExactOptimal(driver, lp, Rational(c.tolerance));
@@ -216,18 +207,9 @@ TEST(ExactBasisSimplex, RandomLpsWithNearlyParallelColumnsEndCertified)
    {
       SCOPED_TRACE("random LP " + std::to_string(index));
       const testsupport::RandomLp lp = testsupport::makeRandomLp(seed, index);
-      const std::string file =
-         testsupport::temporaryPath("tarven_exact_basis_", std::to_string(index) + ".mps");
-      ASSERT_TRUE(testsupport::writeRandomLpMps(lp, file));
       Tarven driver;
-      driver.changeIntParameter(VERBOSITY, 0);
-      driver.changeIntParameter(SOLVEMODE, SOLVEMODE_FORCE_REFINEMENT);
-      driver.changeRealParameter(FEASTOL, 1e-50);
-      driver.changeRealParameter(OPTTOL, 1e-50);
-      driver.changeRealParameter(TIMELIMIT, 60.0);
-      ASSERT_TRUE(driver.loadProblemFile(file.c_str()));
-      const int status = driver.solveProblem();
-      std::remove(file.c_str());
+      const int status =
+         certificates::solveExactly(driver, lp, "exact_basis_" + std::to_string(index), 1e-50, 60.0);
       ASSERT_TRUE(status == TvnSolver::OPTIMAL || status == TvnSolver::UNBOUNDED) << "status " << status;
       const certificates::Verdict v =
          status == TvnSolver::OPTIMAL ? certificates::checkExactOptimal(driver, lp, Rational(1e-50))

@@ -36,17 +36,9 @@ TEST(ExactStepsFirst, ResumedStepsAnswerBeforeTheTestsOfAnUnboundedClaim)
    const int index = 208;
    const testsupport::RandomLp lp = testsupport::makeRandomLp(seed, index);
    ASSERT_EQ(lp.kind, testsupport::RandomLpKind::OPTIMAL_BY_DUALS);
-   const std::string file = testsupport::temporaryPath("tarven_exact_first_", std::to_string(index) + ".mps");
-   ASSERT_TRUE(testsupport::writeRandomLpMps(lp, file));
    Tarven driver;
-   driver.changeIntParameter(VERBOSITY, 0);
-   driver.changeIntParameter(SOLVEMODE, SOLVEMODE_FORCE_REFINEMENT);
-   driver.changeRealParameter(FEASTOL, 1e-50);
-   driver.changeRealParameter(OPTTOL, 1e-50);
-   driver.changeRealParameter(TIMELIMIT, 120.0);
-   ASSERT_TRUE(driver.loadProblemFile(file.c_str()));
-   const int status = driver.solveProblem();
-   std::remove(file.c_str());
+   const int status =
+      certificates::solveExactly(driver, lp, "exact_first_" + std::to_string(index), 1e-50, 120.0);
    ASSERT_EQ(status, TvnSolver::OPTIMAL);
    const certificates::Verdict v = certificates::checkExactOptimal(driver, lp, Rational(1e-50));
    EXPECT_EQ(v.failure, "") << v.detail;

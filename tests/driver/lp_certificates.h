@@ -10,6 +10,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
 #include <iomanip>
 #include <sstream>
 #include <string>
@@ -17,6 +18,8 @@
 
 #include "driver/tarven.h"
 #include "tests/support/random_lp.h"
+#include "tests/support/random_lp_builder.h"
+#include "tests/support/temporary_files.h"
 
 namespace tarven
 {
@@ -329,6 +332,27 @@ inline Verdict checkFpUnbounded(Tarven& driver, const RandomLp& lp)
 // Certificates in exact arithmetic
 // ---------------------------------------------------------------------------
 
+
+/// Writes lp to a temporary MPS file named after `tag`, solves it through
+/// `driver` in the exact path (solve mode 2, feasibility and optimality
+/// tolerance `tolerance`, time limit `seconds`, quiet) and removes the file.
+/// Returns the status, or TvnSolver::ERROR when the file cannot be written or
+/// read.
+inline int solveExactly(Tarven& driver, const RandomLp& lp, const std::string& tag, double tolerance,
+                        double seconds)
+{
+   const std::string file = testsupport::temporaryPath("tarven_" + tag + "_", ".mps");
+   if(!testsupport::writeRandomLpMps(lp, file))
+      return TvnSolver::ERROR;
+   driver.changeIntParameter(VERBOSITY, 0);
+   driver.changeIntParameter(SOLVEMODE, SOLVEMODE_FORCE_REFINEMENT);
+   driver.changeRealParameter(FEASTOL, tolerance);
+   driver.changeRealParameter(OPTTOL, tolerance);
+   driver.changeRealParameter(TIMELIMIT, seconds);
+   const bool loaded = driver.loadProblemFile(file.c_str());
+   std::remove(file.c_str());
+   return loaded ? driver.solveProblem() : TvnSolver::ERROR;
+}
 
 inline std::vector<Rational> fetchedRational(bool ok, const DenseVector<Rational>& v)
 {

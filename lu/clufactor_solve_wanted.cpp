@@ -17,13 +17,15 @@ namespace tarven
 
 namespace
 {
-/// Above this share of the dimension wanted places, or dependent stages,
-/// the solve for the wanted places would cost about what the whole one does.
-constexpr double wantedShare = 1.0 / 16.0;
-constexpr double dependentStageShare = 1.0 / 8.0;
-/// The search for the dependent stages reads at most this share of the
-/// dimension in row entries.
-constexpr double dependentEntryShare = 0.25;
+/// Above these shares of the dimension in wanted places, dependent stages
+/// or row entries read while collecting them, the solve by rows (a few
+/// loads, a sort and a subtraction per entry) would cost about what the
+/// dense finish does: at least one load per stage and the whole of every
+/// column it meets, which on a basis with a few long columns of U is many
+/// times the dimension.
+constexpr double wantedShare = 0.25;
+constexpr double dependentStageShare = 0.3;
+constexpr double dependentEntryShare = 1.0;
 
 /// Sorts terms by falling stage; the lists are mostly a handful long.
 void sortByFallingStage(std::vector<CLUFactor::RowTerm>& terms)

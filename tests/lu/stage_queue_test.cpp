@@ -242,7 +242,7 @@ TEST(RightUSolve, QueueAndDenseFinishMatchTheBinaryHeapBitForBit)
             EXPECT_EQ(noListB, std::vector<double>(n, 0.0)) << what << ", without list";
 
             // Needed at a few columns only: those get the same bits.
-            for(const int wantedCount : {1, 3, n / 40, n / 10})
+            for(const int wantedCount : {1, 3, n / 40, n / 10, n / 3})
             {
                std::vector<int> wanted;
                for(int k = 0; k < wantedCount; ++k)

@@ -103,7 +103,7 @@ TvnSteepPR::TvnSteepPR(const char* strategy, SteepWeightStart start)
    : TvnPricer(strategy), weights(), coWeights(), workResult(), workVector(0, 1e-16),
      coTestCandidates(), testCandidates(), coTestShortList(8), testShortList(8),
      enteringWeight(1.0), preferenceType(0), coPreferences(), preferences(),
-     positionPreferences(), weightStart(start), refined(false)
+     positionPreferences(), weightStart(start), refined(false), tauPosition(-1)
 {
 }
 
@@ -114,7 +114,7 @@ TvnSteepPR::TvnSteepPR(const TvnSteepPR& other)
      enteringWeight(other.enteringWeight), preferenceType(other.preferenceType),
      coPreferences(other.coPreferences), preferences(other.preferences),
      positionPreferences(other.positionPreferences), weightStart(other.weightStart),
-     refined(false)
+     refined(false), tauPosition(-1)
 {
 }
 
@@ -133,6 +133,7 @@ TvnSteepPR& TvnSteepPR::operator=(const TvnSteepPR& other)
       preferences = other.preferences;
       positionPreferences = other.positionPreferences;
       weightStart = other.weightStart;
+      tauPosition = -1;
    }
    return *this;
 }
@@ -461,6 +462,7 @@ SideChoice TvnSteepPR::selectLeaving(double t)
 int TvnSteepPR::pickLeaving()
 {
    fitToSolver();
+   tauPosition = -1;
    const double t = tolerance();
    SideChoice choice = selectLeaving(t);
    if(choice.index < 0 && !refined)
@@ -484,7 +486,26 @@ int TvnSteepPR::pickLeaving()
    workVector = rho;
    solver->extraSolveResult1 = &workResult;
    solver->extraSolveRhs1 = &workVector;
+   tauPosition = r;
    return r;
+}
+
+// tau = B^-1 rho for the basis before the exchange at position r, when the
+// step did not solve it, from the basis after it: that basis is B E with
+// E = I + (alpha - e_r) e_r^T, so B^-1 = E B'^-1 and with t = B'^-1 rho,
+// tau_k = t_k + alpha_k t_r (k != r); only the listed k of alpha are read.
+void TvnSteepPR::solveTauAfterExchange(int r)
+{
+   if(!solver->isFactorized)
+      solver->factorizeBasis();
+   const SemiSparseVector<double>& alpha = solver->Fvec->delta;
+   workResult.clear();
+   solver->linearSolver->solveDense(workResult, solver->CoPvec->delta);
+   const double tr = workResult[r];
+   forEachListedForward(alpha, [&](int k) {
+      if(k != r)
+         workResult[k] += alpha[k] * tr;
+   });
 }
 
 // After a leaving step at position r with alpha = B^-1 a_q (delta of Fvec,
@@ -497,6 +518,10 @@ int TvnSteepPR::pickLeaving()
 // floor; an overflowing one becomes 1 / tolerance.
 void TvnSteepPR::updateAfterLeave(int position, VectorId& leftId)
 {
+   // The step solved tau only when this pricer picked its position; the
+   // retry of a position set aside as unstable is picked by the solver.
+   const bool tauSolved = tauPosition >= 0 && tauPosition == position;
+   tauPosition = -1;
    if(!leftId.isValid())
       return;
    fitToSolver();
@@ -511,6 +536,9 @@ void TvnSteepPR::updateAfterLeave(int position, VectorId& leftId)
    const double pivot = alpha[r];
    if(pivot == 0.0)
       return; // no exchange can have taken place on a zero pivot
+
+   if(!tauSolved)
+      solveTauAfterExchange(r);
 
    const double g = rho.squaredLength() * (1.0 / pivot) * (1.0 / pivot);
    const double lower = inverseIterations(solver->iterationCount()) + 0.1;

@@ -56,6 +56,7 @@ public:
    GrowArray<double> positionPreferences;      ///< per basis position: the multiplier recorded for it
    SteepWeightStart weightStart;
    bool refined;                               ///< the phase took its refinement step
+   int tauPosition;                            ///< position whose leaving step solves workResult = B^-1 rho; -1 none
 
    explicit TvnSteepPR(const char* strategy = "Steep", SteepWeightStart start = SIMPLE_WEIGHTS);
    /// Copies name, solver, tolerance, the weight and work vectors, the
@@ -118,6 +119,9 @@ private:
    /// One entering selection over both sides with tolerance t: the covector
    /// (>= 0) or vector number and which side it belongs to.
    SideChoice selectEntering(double t, bool& covectorSide);
+   /// workResult := B^-1 rho of the basis before the exchange at position r
+   /// (at the places listed in the delta of Fvec), from the basis after it.
+   void solveTauAfterExchange(int r);
 };
 
 /// The steepest-edge pricer whose weights start at their exact values.

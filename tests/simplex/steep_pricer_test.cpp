@@ -357,6 +357,44 @@ TEST_P(SteepExactWeights, FollowTheBasisInverseThroughTheSolve)
    EXPECT_LE(pricer->worst, 1e-6) << "over " << pricer->checked << " compared weights";
 }
 
+/// CheckedSteepPR whose every second leaving pick takes back its extra
+/// solve, as when the solver retries a position set aside as unstable
+/// without a pick: the update must then solve tau itself.
+class UnsolvedTauSteepPR : public CheckedSteepPR
+{
+public:
+   int picks = 0;
+   explicit UnsolvedTauSteepPR(SteepWeightStart start) : CheckedSteepPR(start) {}
+
+   int pickLeaving() override
+   {
+      const int r = CheckedSteepPR::pickLeaving();
+      if(r >= 0 && ++picks % 2 == 0)
+      {
+         solver->extraSolveResult1 = nullptr;
+         solver->extraSolveRhs1 = nullptr;
+         tauPosition = -1;
+         workResult.clear();
+      }
+      return r;
+   }
+};
+
+TEST(SteepExactWeights, StepsWithoutTheirTauSolveItFromTheNewBasis)
+{
+   for(const TvnSolver::Representation representation : {TvnSolver::COLUMN, TvnSolver::ROW})
+   {
+      const pricertest::Setup setup{TvnSolver::LEAVE, representation, Kind::STEEP_EX,
+                                    solvetest::TesterKind::TEXTBOOK};
+      auto* pricer = new UnsolvedTauSteepPR(COMPUTED_WEIGHTS);
+      pricertest::Rig rig(setup, pricer, nullptr);
+      pricertest::expectNetlibOptimal("afiro", rig);
+      EXPECT_GT(pricer->picks, 4) << "checked " << pricer->checked << " iterations " << rig.solver.iterationCount();
+      EXPECT_GT(pricer->checked, 0);
+      EXPECT_LE(pricer->worst, 1e-6) << "over " << pricer->checked << " compared weights";
+   }
+}
+
 INSTANTIATE_TEST_SUITE_P(
    Files, SteepExactWeights,
    ::testing::Values(ExactCase{"afiro", TvnSolver::LEAVE, TvnSolver::COLUMN, COMPUTED_WEIGHTS},
@@ -616,6 +654,7 @@ TEST(SteepUpdates, LeavingRecurrenceWithFloorAndOverflow)
    setDelta(s.Fvec->delta, {{0, 1.0}, {1, ar}, {2, 4.0}, {3, 1.0}});
    setDelta(s.CoPvec->delta, {{0, 2.0}, {3, 2.0}});
    setValues(p.workResult, {0.5, 0.0, 11.0, 0.0});
+   p.tauPosition = r; // as the pick of r registers it
    const double g = 8.0 / (ar * ar); // 2
 
    VectorId left = s.covectorIdAt(3);
@@ -629,6 +668,7 @@ TEST(SteepUpdates, LeavingRecurrenceWithFloorAndOverflow)
 
    // An invalid id changes nothing.
    const std::vector<double> before = entriesOf(p.coWeights);
+   p.tauPosition = r;
    VectorId none;
    p.updateAfterLeave(r, none);
    EXPECT_EQ(entriesOf(p.coWeights), before);

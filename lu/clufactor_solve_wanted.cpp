@@ -4,10 +4,10 @@
 // stage and along every long column of U, although those few places depend
 // on a small set of stages only.
 
-#include <algorithm>
 #include <cmath>
 #include <cstring>
 
+#include "foundation/sorting.h"
 #include "lu/clufactor.h"
 #include "lu/stage_heap.h"
 #include "lu/u_stage_kernels.h"
@@ -27,29 +27,14 @@ constexpr double wantedShare = 0.25;
 constexpr double dependentStageShare = 0.3;
 constexpr double dependentEntryShare = 1.0;
 
-/// Sorts terms by falling stage; the lists are mostly a handful long.
-void sortByFallingStage(std::vector<CLUFactor::RowTerm>& terms)
+/// Orders terms by falling stage (stages of one row are distinct).
+struct FallingStage
 {
-   auto later = [](const CLUFactor::RowTerm& a, const CLUFactor::RowTerm& b) {
-      return a.stage > b.stage;
-   };
-   if(terms.size() > 16)
+   int operator()(const CLUFactor::RowTerm& a, const CLUFactor::RowTerm& b) const
    {
-      std::sort(terms.begin(), terms.end(), later);
-      return;
+      return b.stage - a.stage;
    }
-   for(std::size_t k = 1; k < terms.size(); ++k)
-   {
-      const CLUFactor::RowTerm term = terms[k];
-      std::size_t place = k;
-      while(place > 0 && later(term, terms[place - 1]))
-      {
-         terms[place] = terms[place - 1];
-         --place;
-      }
-      terms[place] = term;
-   }
-}
+};
 
 /// The walk of heapBackSolveUNoList with its dense finish from a stage
 /// `top` down to stage 0 left to finish(top).
@@ -188,7 +173,8 @@ bool CLUFactor::wantedStagesDown(int top, double* y, double* b, double eps, cons
             if(stage <= top && y[j] != 0.0)
                terms.push_back(RowTerm{stage, e});
          }
-         sortByFallingStage(terms);
+         FallingStage falling;
+         quickSortRange(terms.data(), static_cast<int>(terms.size()), falling);
          double value = b[r];
          for(const RowTerm& term : terms)
             value -= y[uRowIndices[term.entry]] * uRowValues[term.entry];

@@ -520,7 +520,7 @@ void TvnSteepPR::updateAfterLeave(int position, VectorId& leftId)
 {
    // The step solved tau only when this pricer picked its position; the
    // retry of a position set aside as unstable is picked by the solver.
-   const bool tauSolved = tauPosition >= 0 && tauPosition == position;
+   const bool tauSolved = tauPosition == position;
    tauPosition = -1;
    if(!leftId.isValid())
       return;

@@ -18,6 +18,8 @@
 #             5, the two programs taking turns), since a shared machine only ever adds time and
 #             one run in steps of 0.01 s says little about a file read in a few tenths
 #   ratio     tarven / clp of the time, of the time per iteration and of the reading time
+# With SOLVE_RUNS=N (default 1) each program solves each file N times, the two taking turns, and
+# the least wall-clock time counts: on a busy machine the ratios of one run move by a third.
 # Summary: total and geometric-mean time (each time taken as at least 1 ms, so that trivial files
 # do not pull the mean toward zero) with their ratios, total iterations, time per iteration over
 # all files (total time / total iterations) and the per-file ratios of the files where clp needs
@@ -54,6 +56,7 @@ time_run() {
 }
 
 read_runs=${READ_RUNS:-5}
+solve_runs=${SOLVE_RUNS:-1}
 
 # The least of two readings; "-" when neither is known.
 min_of() {
@@ -90,9 +93,18 @@ printf "\n"
 
 for file in "$dir"/*.mps.gz; do
   name=$(basename "$file" .mps.gz)
-  t_time=$(time_run "$tarven" "$file")
-  t_iters=$(sed -n 's/^Iterations          : \([0-9]*\).*/\1/p' "$scratch/out" | head -1)
-  t_status=$(sed -n 's/^Tarven status       : .*\[\(.*\)\]$/\1/p' "$scratch/out" | head -1)
+  # The solves of both programs in turns, each time the least of its runs.
+  t_time=-
+  c_time=-
+  for ((run = 0; run < solve_runs; run++)); do
+    t_time=$(min_of "$t_time" "$(time_run "$tarven" "$file")")
+    t_iters=$(sed -n 's/^Iterations          : \([0-9]*\).*/\1/p' "$scratch/out" | head -1)
+    t_status=$(sed -n 's/^Tarven status       : .*\[\(.*\)\]$/\1/p' "$scratch/out" | head -1)
+    if [ $have_clp = 1 ]; then
+      c_time=$(min_of "$c_time" "$(time_run "$clp" "$file" -dualsimplex)")
+      c_iters=$(sed -n 's/.* - \([0-9]*\) iterations.*/\1/p' "$scratch/out" | tail -1)
+    fi
+  done
   t_iters=${t_iters:-0}
   t_status=${t_status:-none}
   # Reading runs of both programs in turns, so that a busy spell of the machine meets both.
@@ -110,8 +122,6 @@ for file in "$dir"/*.mps.gz; do
   t_pi=$(per_iter "$t_time" "$t_iters")
   printf "%-10s %9s %8s %-11s %8s %6s" "$name" "$t_time" "$t_iters" "$t_status" "$t_pi" "$t_read"
   if [ $have_clp = 1 ]; then
-    c_time=$(time_run "$clp" "$file" -dualsimplex)
-    c_iters=$(sed -n 's/.* - \([0-9]*\) iterations.*/\1/p' "$scratch/out" | tail -1)
     c_iters=${c_iters:-0}
     c_pi=$(per_iter "$c_time" "$c_iters")
     ratio=$(ratio_of "$t_time" "$c_time")

@@ -375,6 +375,18 @@ bool ExactBasisFactor::reuseKernel(const std::vector<KernelCell>& kernel, int st
 
 void ExactBasisFactor::keepKernel(std::vector<KernelCell> kernel, int start, long budget)
 {
+   // A kernel too long to keep a few copies of is eliminated afresh.
+   long words = 0;
+   for(auto step = steps.begin() + (start - 1); step != steps.end(); ++step)
+   {
+      words += static_cast<long>(mpz_size(step->pivot.get()));
+      for(const auto& entry : step->upper)
+         words += static_cast<long>(mpz_size(entry.second.get()));
+      for(const auto& entry : step->lower)
+         words += static_cast<long>(mpz_size(entry.second.get()));
+   }
+   if(words > KERNEL_WORDS_KEPT)
+      return;
    KernelRun run;
    run.cells = std::move(kernel);
    run.start = start;

@@ -182,6 +182,8 @@ private:
    /// method often exchange columns outside the kernel, and the kernel's
    /// elimination is most of a factorization's work.
    static constexpr size_t KERNELS_KEPT = 4;
+   /// The most machine words of the factors one kept kernel may hold.
+   static constexpr long KERNEL_WORDS_KEPT = 2000000;
 
    /// Appends the steps of a kept elimination of this kernel, when its
    /// budget allows; false when none is kept.

@@ -107,8 +107,8 @@ bool isExact(Path path)
 /// Floating-point path: none.
 const std::set<int> kKnownFloatingPointFailures = {};
 /// Exact path with the tolerances 1e-50 (LP read as doubles): none. The
-/// slowest cases, 36, 208 and 278, take about 15 s alone and under 20 s
-/// among the other exact chunks; 278 ends unbounded only after its
+/// slowest cases, 36, 208 and 278, take 15 to 20 s each, alone or among
+/// the other exact chunks; 278 ends unbounded only after its
 /// feasibility test gives up on every rung of the retry ladder (some 7 s)
 /// and some 400 exact simplex pivots from the slack basis.
 const std::set<int> kKnownExactFailures = {};

@@ -25,6 +25,7 @@
 
 #include "driver/exact/exact_basis_factor.h"
 
+#include <algorithm>
 #include <set>
 
 namespace tarven
@@ -173,6 +174,11 @@ bool ExactBasisFactor::factorize(int m, const std::vector<Entries>& columns, con
    std::vector<bool> done(m, false), pivoted(m, false);
    std::vector<int> slot(m, -1);
    long budget = FACTOR_BUDGET;
+   // Where the kernel starts (0 before), its cells then, and the budget used
+   // before it.
+   int kernelStart = 0;
+   long budgetAtKernel = 0;
+   std::vector<KernelCell> kernel;
    for(int t = 1; t <= m; ++t)
    {
       if(t % 16 == 0 && stop())
@@ -203,6 +209,26 @@ bool ExactBasisFactor::factorize(int m, const std::vector<Entries>& columns, con
             position = rows[i][0].position;
             pivotRow = i;
          }
+      }
+      // No singletons left: what remains is the kernel, untouched so far
+      // (every step before only set aside a row or a column). The same
+      // kernel as in a recent factorization is eliminated the same way.
+      if(position < 0 && kernelStart == 0)
+      {
+         for(int i = 0; i < m; ++i)
+         {
+            if(pivoted[i])
+               continue;
+            for(const Cell& entry : rows[i])
+               kernel.push_back(KernelCell{i, entry.position, entry.value});
+         }
+         if(reuseKernel(kernel, t, budget))
+         {
+            finishFactors();
+            return true;
+         }
+         kernelStart = t;
+         budgetAtKernel = FACTOR_BUDGET - budget;
       }
       for(int k = 0; k < m && !(position >= 0 && cheapest == 0); ++k)
       {
@@ -304,8 +330,90 @@ bool ExactBasisFactor::factorize(int m, const std::vector<Entries>& columns, con
       }
       rowsOfPosition[position].clear();
       done[position] = true;
-      // The scales after step t; the determinant gains the step's pivot in
-      // Gaussian elimination, p / c.
+      if(changes)
+         factorChain.advance(step.pivot);
+      else
+         factorChain.keep();
+      steps.push_back(std::move(step));
+   }
+   if(kernelStart > 0)
+      keepKernel(std::move(kernel), kernelStart, FACTOR_BUDGET - budgetAtKernel - budget);
+   finishFactors();
+   return true;
+}
+
+bool ExactBasisFactor::reuseKernel(const std::vector<KernelCell>& kernel, int start, long budget)
+{
+   for(size_t c = 0; c < kernels.size(); ++c)
+   {
+      const KernelRun& run = kernels[c];
+      if(run.start != start || run.cells.size() != kernel.size())
+         continue;
+      bool same = true;
+      for(size_t e = 0; e < kernel.size() && same; ++e)
+      {
+         same = run.cells[e].row == kernel[e].row && run.cells[e].position == kernel[e].position &&
+                mpz_cmp(run.cells[e].value.get(), kernel[e].value.get()) == 0;
+      }
+      if(!same)
+         continue;
+      if(run.budget > budget)
+         return false;
+      steps.insert(steps.end(), run.steps.begin(), run.steps.end());
+      for(size_t t = 0; t < run.chainValues.size(); ++t)
+      {
+         factorChain.values.push_back(run.chainValues[t]);
+         factorChain.versions.push_back(run.chainVersions[t]);
+      }
+      ++reuseCount;
+      // The most recent first.
+      std::rotate(kernels.begin(), kernels.begin() + static_cast<long>(c), kernels.begin() + static_cast<long>(c) + 1);
+      return true;
+   }
+   return false;
+}
+
+void ExactBasisFactor::keepKernel(std::vector<KernelCell> kernel, int start, long budget)
+{
+   // A kernel too long to keep a few copies of is eliminated afresh.
+   long words = 0;
+   for(auto step = steps.begin() + (start - 1); step != steps.end(); ++step)
+   {
+      words += static_cast<long>(mpz_size(step->pivot.get()));
+      for(const auto& entry : step->upper)
+         words += static_cast<long>(mpz_size(entry.second.get()));
+      for(const auto& entry : step->lower)
+         words += static_cast<long>(mpz_size(entry.second.get()));
+   }
+   if(words > KERNEL_WORDS_KEPT)
+      return;
+   KernelRun run;
+   run.cells = std::move(kernel);
+   run.start = start;
+   run.budget = budget;
+   run.steps.assign(steps.begin() + (start - 1), steps.end());
+   for(size_t t = static_cast<size_t>(start); t < factorChain.values.size(); ++t)
+   {
+      run.chainValues.push_back(factorChain.values[t]);
+      run.chainVersions.push_back(factorChain.versions[t]);
+   }
+   kernels.insert(kernels.begin(), std::move(run));
+   if(kernels.size() > KERNELS_KEPT)
+      kernels.pop_back();
+}
+
+void ExactBasisFactor::finishFactors()
+{
+   const int m = dimension;
+   // The scales after each step; the determinant gains the step's pivot in
+   // Gaussian elimination, p / c.
+   mpz_set_ui(determinant.get(), 1);
+   for(int t = 1; t <= m; ++t)
+   {
+      const Step& step = steps[t - 1];
+      mpz_srcptr pivot = step.pivot.get();
+      mpz_srcptr previous = factorChain.values[t - 1].get();
+      const bool previousIsOne = factorChain.versions[t - 1] == 0;
       auto grown = [&](const Chain& chain) {
          Integer value;
          mpz_mul(value.get(), chain.values[t - 1].get(), pivot);
@@ -324,11 +432,6 @@ bool ExactBasisFactor::factorize(int m, const std::vector<Entries>& columns, con
       mpz_mul(determinant.get(), determinant.get(), pivot);
       if(!previousIsOne)
          mpz_divexact(determinant.get(), determinant.get(), previous);
-      if(changes)
-         factorChain.advance(step.pivot);
-      else
-         factorChain.keep();
-      steps.push_back(std::move(step));
    }
    mpz_abs(determinant.get(), determinant.get());
    limbCount = 0;
@@ -342,7 +445,6 @@ bool ExactBasisFactor::factorize(int m, const std::vector<Entries>& columns, con
       for(const auto& entry : step.lower)
          limbCount += static_cast<long>(mpz_size(entry.second.get()));
    }
-   return true;
 }
 
 void ExactBasisFactor::eliminate(std::vector<Integer>& values, bool byRows, std::vector<Integer>& kept) const

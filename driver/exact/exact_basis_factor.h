@@ -124,6 +124,13 @@ public:
       return limbCount;
    }
 
+   /// The factorizations that took their kernel's elimination from an
+   /// earlier one.
+   long reusedKernels() const
+   {
+      return reuseCount;
+   }
+
 private:
    /// Elimination t (from 1): row `row` is the pivot row and its entry at
    /// `position` the pivot; `upper` its other entries (by position) and
@@ -152,6 +159,41 @@ private:
       void advance(Integer value);
    };
 
+   /// An entry of the kernel: what remains of the scaled matrix once no
+   /// row and no column has a single entry.
+   struct KernelCell
+   {
+      int row;
+      int position;
+      Integer value;
+   };
+   /// The elimination of a kernel from step `start` on, with the budget it
+   /// used and the factors' scales after each of its steps.
+   struct KernelRun
+   {
+      std::vector<KernelCell> cells;
+      int start = 0;
+      long budget = 0;
+      std::vector<Step> steps;
+      std::vector<Integer> chainValues;
+      std::vector<int> chainVersions;
+   };
+   /// The kernels of the last few factorizations: the steps of a simplex
+   /// method often exchange columns outside the kernel, and the kernel's
+   /// elimination is most of a factorization's work.
+   static constexpr size_t KERNELS_KEPT = 4;
+   /// The most machine words of the factors one kept kernel may hold.
+   static constexpr long KERNEL_WORDS_KEPT = 2000000;
+
+   /// Appends the steps of a kept elimination of this kernel, when its
+   /// budget allows; false when none is kept.
+   bool reuseKernel(const std::vector<KernelCell>& kernel, int start, long budget);
+   /// Keeps the elimination from step `start` on.
+   void keepKernel(std::vector<KernelCell> kernel, int start, long budget);
+   /// The solves' scales, the determinant and the back substitution's
+   /// scales from the steps and factorChain.
+   void finishFactors();
+
    /// value := value * chain(to) / chain(from), exact: an entry that no
    /// step from `from` to `to` touched, brought to the state after `to`.
    static void lift(mpz_ptr value, const Chain& chain, int from, int to);
@@ -176,6 +218,8 @@ private:
    Chain factorChain, lowerChain, upperChain;
    Integer determinant; ///< |det| of diag(rowScale)^-1 B diag(columnScale)
    long limbCount = 0;
+   std::vector<KernelRun> kernels; ///< the most recent first
+   long reuseCount = 0;
 };
 
 } // namespace exact_steps

@@ -26,6 +26,7 @@ namespace
 
 using exact_steps::Entries;
 using exact_steps::ExactBasisFactor;
+using exact_steps::Integer;
 using exact_steps::limbsOf;
 using exact_steps::ScaledVector;
 
@@ -47,6 +48,19 @@ double approximateQuotient(const Rational& a, const Rational& b)
    const double mantissa = mantissas[0] * mantissas[1] / (mantissas[2] * mantissas[3]);
    if(exponent > 4000)
       return mantissa > 0 ? std::numeric_limits<double>::infinity() : -std::numeric_limits<double>::infinity();
+   if(exponent < -4000)
+      return 0.0;
+   return std::ldexp(mantissa, static_cast<int>(exponent));
+}
+
+/// a / b for integers a >= 0 and b > 0, likewise.
+double approximateIntegerQuotient(mpz_srcptr a, mpz_srcptr b)
+{
+   signed long exponents[2];
+   const double mantissa = mpz_get_d_2exp(&exponents[0], a) / mpz_get_d_2exp(&exponents[1], b);
+   const long exponent = exponents[0] - exponents[1];
+   if(exponent > 4000)
+      return std::numeric_limits<double>::infinity();
    if(exponent < -4000)
       return 0.0;
    return std::ldexp(mantissa, static_cast<int>(exponent));
@@ -200,11 +214,15 @@ int Tarven::exactSimplexFromBasis(SolutionRecord<Rational>& solution, int stepLi
       }
    };
 
+   // A ratio of the ratio test as the fraction P / Q of two nonnegative
+   // integers, in the unit of alpha's denominator over x_B's: compared by
+   // cross products, with no gcd of the long numbers.
    struct Candidate
    {
       int position = 0;
       VarStatus status = ON_LOWER;
-      Rational distance; ///< to the bound, times the denominator of x_B
+      Integer distance; ///< P: |bound - x_k| times x_B's and the bound's denominators
+      Integer rate;     ///< Q: |alpha_k| times alpha's and the bound's denominators
       double approximate = 0.0;
    };
    const double infinity = std::numeric_limits<double>::infinity();
@@ -421,11 +439,17 @@ int Tarven::exactSimplexFromBasis(SolutionRecord<Rational>& solution, int stepLi
       int leaving = -1; // basis position; -1 with a finite step: bound flip
       VarStatus leavingStatus = ON_LOWER;
       bool bounded = false;
-      Rational stepLength(0);
+      // The step, as a ratio P / Q in the candidates' unit; a bound flip
+      // moves the entering value across its range u - l.
+      Integer stepDistance, stepRate;
+      double smallest = infinity;
       if(bounds.finiteLower(entering) && bounds.finiteUpper(entering))
       {
          bounded = true;
-         stepLength = bounds.upper(entering) - bounds.lower(entering);
+         const Rational range = bounds.upper(entering) - bounds.lower(entering);
+         smallest = static_cast<double>(range);
+         mpz_mul(stepDistance.get(), mpq_numref(range.mpq()), mpq_numref(basic.denominator.mpq()));
+         mpz_mul(stepRate.get(), mpq_denref(range.mpq()), mpq_numref(alpha.denominator.mpq()));
       }
       // The candidates with their distances to the bound they move to;
       // their ratios are compared in double first, and exactly among those
@@ -433,7 +457,6 @@ int Tarven::exactSimplexFromBasis(SolutionRecord<Rational>& solution, int stepLi
       // denominators, the ratio of position k is distance_k / |alpha_k|
       // times alpha's denominator over x_B's.
       candidates.clear();
-      double smallest = bounded ? static_cast<double>(stepLength) : infinity;
       const double commonFactor = approximateQuotient(alpha.denominator, basic.denominator);
       for(int k = 0; k < m; ++k)
       {
@@ -469,48 +492,63 @@ int Tarven::exactSimplexFromBasis(SolutionRecord<Rational>& solution, int stepLi
          Candidate candidate;
          candidate.position = k;
          candidate.status = bounds.fixed(j) ? FIXED : targetStatus;
-         candidate.distance = *target == 0 ? Rational(basic.numerators[k])
-                                           : Rational(*target * basic.denominator - basic.numerators[k]);
-         if(candidate.distance < 0)
-            candidate.distance = -candidate.distance;
+         // |t - X_k / D| = |t_num D - t_den X_k| / (t_den D), and
+         // |alpha_k| = |N_k| / d: the ratio is |t_num D - t_den X_k| /
+         // (t_den |N_k|) times d / D.
+         mpz_srcptr value = mpq_numref(basic.numerators[k].mpq());
+         mpz_ptr distance = candidate.distance.get();
+         if(*target == 0)
+         {
+            mpz_abs(distance, value);
+            mpz_abs(candidate.rate.get(), mpq_numref(rate.mpq()));
+         }
+         else
+         {
+            mpz_mul(distance, mpq_numref(target->mpq()), mpq_numref(basic.denominator.mpq()));
+            mpz_submul(distance, mpq_denref(target->mpq()), value);
+            mpz_abs(distance, distance);
+            mpz_mul(candidate.rate.get(), mpq_denref(target->mpq()), mpq_numref(rate.mpq()));
+            mpz_abs(candidate.rate.get(), candidate.rate.get());
+         }
          candidate.approximate =
-            candidate.distance == 0 ? 0.0 : approximateQuotient(candidate.distance, rate) * commonFactor;
+            candidate.distance.isZero()
+               ? 0.0
+               : approximateIntegerQuotient(distance, candidate.rate.get()) * commonFactor;
          candidate.approximate = std::fabs(candidate.approximate);
          if(!(candidate.approximate > 1e-290 && candidate.approximate < 1e290) &&
-            candidate.distance != 0)
+            !candidate.distance.isZero())
             candidate.approximate = -1.0; // outside the reliable range: compared exactly
          else if(candidate.approximate < smallest)
             smallest = candidate.approximate;
          candidates.push_back(std::move(candidate));
       }
       const double threshold = smallest * (1.0 + 1e-9);
-      Rational alphaOverBasic;
-      bool scaleKnown = false;
+      Integer left, right;
+      // The sign of P_a / Q_a - P_b / Q_b.
+      auto compareRatios = [&](const Integer& pa, const Integer& qa, const Integer& pb, const Integer& qb) {
+         if(pa.isZero() || pb.isZero())
+            return (pa.isZero() ? 0 : 1) - (pb.isZero() ? 0 : 1);
+         mpz_mul(left.get(), pa.get(), qb.get());
+         mpz_mul(right.get(), pb.get(), qa.get());
+         return mpz_cmp(left.get(), right.get());
+      };
       for(Candidate& candidate : candidates)
       {
          if(candidate.approximate > threshold)
             continue;
          const int k = candidate.position;
-         Rational length(0);
-         if(candidate.distance != 0)
-         {
-            if(!scaleKnown)
-            {
-               alphaOverBasic = alpha.denominator / basic.denominator;
-               scaleKnown = true;
-            }
-            length = candidate.distance / absoluteValue(alpha.numerators[k]);
-            length *= alphaOverBasic;
-         }
+         const int order = bounded ? compareRatios(candidate.distance, candidate.rate, stepDistance, stepRate) : -1;
          const bool better =
-            !bounded || length < stepLength ||
-            (length == stepLength && leaving >= 0 &&
+            order < 0 ||
+            (order == 0 && leaving >= 0 &&
              (bland ? basis[k] < basis[leaving]
-                    : absoluteValue(alpha.numerators[k]) > absoluteValue(alpha.numerators[leaving])));
+                    : mpz_cmpabs(mpq_numref(alpha.numerators[k].mpq()),
+                                 mpq_numref(alpha.numerators[leaving].mpq())) > 0));
          if(better)
          {
             bounded = true;
-            stepLength = length;
+            stepDistance = candidate.distance;
+            stepRate = candidate.rate;
             leaving = k;
             leavingStatus = candidate.status;
          }
@@ -546,7 +584,7 @@ int Tarven::exactSimplexFromBasis(SolutionRecord<Rational>& solution, int stepLi
       }
 
       // The values themselves follow from the new basis in the next step.
-      degenerateRun = stepLength == 0 ? degenerateRun + 1 : 0;
+      degenerateRun = stepDistance.isZero() ? degenerateRun + 1 : 0;
       basisChanged = leaving >= 0;
       if(leaving < 0)
          status[entering] = status[entering] == ON_UPPER ? ON_LOWER : ON_UPPER;

@@ -406,5 +406,120 @@ TEST(ExactBasisFactor, RefusesSingularBasesAndSolvesTheSlackBasis)
    EXPECT_FALSE(stopped.factorize(40, identity, [&asked]() { return ++asked > 0; }));
 }
 
+/// The solves of `factor` equal those of a fresh factorization of the same
+/// columns, integer for integer, and hold exactly.
+void expectSameSolves(const ExactBasisFactor& factor, const std::vector<Entries>& columns, int m,
+                      std::mt19937_64& random)
+{
+   ExactBasisFactor fresh;
+   ASSERT_TRUE(fresh.factorize(m, columns, []() { return false; }));
+   std::vector<Rational> b(m, Rational(0)), c(m, Rational(0));
+   for(int i = 0; i < m; ++i)
+   {
+      if(random() % 2 == 0)
+         b[i] = randomEntry(random);
+      if(random() % 2 == 0)
+         c[i] = randomEntry(random);
+   }
+   ScaledVector x, y, xFresh, yFresh;
+   factor.solve(b, x);
+   factor.solveTranspose(c, y);
+   fresh.solve(b, xFresh);
+   fresh.solveTranspose(c, yFresh);
+   EXPECT_EQ(factor.limbs(), fresh.limbs());
+   EXPECT_EQ(x.denominator, xFresh.denominator);
+   EXPECT_EQ(y.denominator, yFresh.denominator);
+   std::vector<Rational> row(m, Rational(0));
+   Rational column;
+   for(int k = 0; k < m; ++k)
+   {
+      EXPECT_EQ(x.numerators[k], xFresh.numerators[k]) << "x numerator " << k;
+      EXPECT_EQ(y.numerators[k], yFresh.numerators[k]) << "y numerator " << k;
+      column = 0;
+      for(const auto& entry : columns[k])
+      {
+         row[entry.first] += entry.second * x.value(k);
+         column += entry.second * y.value(entry.first);
+      }
+      EXPECT_EQ(column, c[k]) << "position " << k << " of B^T y";
+   }
+   for(int i = 0; i < m; ++i)
+      EXPECT_EQ(row[i], b[i]) << "row " << i << " of B x";
+}
+
+// One factorization object through a long run of column exchanges, as the
+// exact simplex steps use it: most exchanges swap sparse columns around a
+// dense kernel (whose elimination the object then takes from an earlier
+// factorization), some replace kernel columns, some return to an earlier
+// basis, some make the basis singular. After every exchange the solves are
+// the very integers of a fresh factorization, and B x = b and B^T y = c hold
+// exactly.
+TEST(ExactBasisFactor, ExchangesAroundAKeptKernelSolveAsAFreshFactorization)
+{
+   std::mt19937_64 random(20261228);
+   for(int run = 0; run < 6; ++run)
+   {
+      const int m = 10 + static_cast<int>(random() % 25);
+      const int kernelSize = 4 + static_cast<int>(random() % 5);
+      SCOPED_TRACE("run " + std::to_string(run) + ", m = " + std::to_string(m));
+      // Kernel columns: several entries in the first rows, and one on the
+      // diagonal below them. The others: one entry on the diagonal, with a
+      // second one now and then.
+      auto kernelColumn = [&](int k) {
+         Entries entries;
+         for(int i = 0; i < kernelSize; ++i)
+         {
+            if(i == k % kernelSize || random() % 3 != 0)
+               entries.emplace_back(i, randomEntry(random));
+         }
+         return entries;
+      };
+      auto sparseColumn = [&](int k) {
+         Entries entries;
+         entries.emplace_back(k, random() % 3 == 0 ? Rational(-1) : randomEntry(random));
+         if(random() % 3 == 0)
+         {
+            const int other = static_cast<int>(random() % m);
+            if(other != k)
+               entries.emplace_back(other, randomEntry(random));
+         }
+         std::sort(entries.begin(), entries.end(),
+                   [](const std::pair<int, Rational>& a, const std::pair<int, Rational>& b) {
+                      return a.first < b.first;
+                   });
+         return entries;
+      };
+      std::vector<Entries> columns(m);
+      for(int k = 0; k < m; ++k)
+         columns[k] = k < kernelSize ? kernelColumn(k) : sparseColumn(k);
+      std::vector<std::vector<Entries>> visited;
+      ExactBasisFactor factor;
+      int factored = 0;
+      for(int exchange = 0; exchange < 40; ++exchange)
+      {
+         SCOPED_TRACE("exchange " + std::to_string(exchange));
+         const int kind = static_cast<int>(random() % 10);
+         if(kind == 0 && !visited.empty())
+            columns = visited[random() % visited.size()];
+         else
+         {
+            const int k = kind == 1 ? static_cast<int>(random() % kernelSize)
+                                    : kernelSize + static_cast<int>(random() % (m - kernelSize));
+            columns[k] = k < kernelSize ? kernelColumn(k) : sparseColumn(k);
+         }
+         ExactBasisFactor fresh;
+         const bool regular = fresh.factorize(m, columns, []() { return false; });
+         ASSERT_EQ(factor.factorize(m, columns, []() { return false; }), regular);
+         if(!regular)
+            continue;
+         ++factored;
+         visited.push_back(columns);
+         expectSameSolves(factor, columns, m, random);
+      }
+      EXPECT_GT(factored, 10);
+      EXPECT_GT(factor.reusedKernels(), 0);
+   }
+}
+
 } // namespace
 } // namespace tarven

@@ -106,13 +106,12 @@ bool isExact(Path path)
 ///
 /// Floating-point path: none.
 const std::set<int> kKnownFloatingPointFailures = {};
-/// Exact path with the tolerances 1e-50 (LP read as doubles): 278 ends
-/// unbounded, but after about 20 s (25 s under the load of the whole
-/// suite): the feasibility test gives up after every rung of the retry
-/// ladder, and the exact simplex steps that follow need some 400 pivots
-/// from the slack basis. No wrong status and no failed certificate; it
-/// stays listed so that a slower machine does not fail the suite on it.
-const std::set<int> kKnownExactFailures = {278};
+/// Exact path with the tolerances 1e-50 (LP read as doubles): none. The
+/// slowest cases, 36, 208 and 278, take 15 to 20 s each, alone or among
+/// the other exact chunks; 278 ends unbounded only after its
+/// feasibility test gives up on every rung of the retry ladder (some 7 s)
+/// and some 400 exact simplex pivots from the slack basis.
+const std::set<int> kKnownExactFailures = {};
 
 /// Exact path with the default tolerances: none.
 const std::set<int> kKnownExactDefaultToleranceFailures = {};

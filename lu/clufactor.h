@@ -303,6 +303,11 @@ public:
    int backSolveUTwoFiltered(double* x, int* xList, double eps, double* b, double* y,
                              double* b2);
    int heapBackSolveU(double* x, int* xList, double* b, int* heap, int size, double eps);
+   int heapBackSolveUWalk(double* x, int* xList, double* b, int* heap, int size, double eps,
+                          int* denseTop);
+   int heapBackSolveUPair(double* x, int* xList, double* b, int* heap, int size, double eps,
+                          double* y, double* b2, int* heap2, int size2, double eps2,
+                          bool yWhereXListed);
    void heapBackSolveUNoList(double* x, double* b, int* heap, int size, double eps);
    void heapBackSolveUNoListAt(double* y, double* b, int* heap, int size, double eps,
                                const int* wanted, int wantedCount);

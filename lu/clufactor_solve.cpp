@@ -402,6 +402,18 @@ int CLUFactor::backSolveUTwoFiltered(double* x, int* xList, double eps, double* 
 /// first; results with |x_c| > eps are written and listed. Once the queue
 /// holds more than 0.2 x the current stage, the rest is dense: the reachable
 /// part is then a large share of what is left. Returns the count.
+int CLUFactor::heapBackSolveU(double* x, int* xList, double* b, int* heap, int size, double eps)
+{
+   int denseTop = -1;
+   const int count = heapBackSolveUWalk(x, xList, b, heap, size, eps, &denseTop);
+   if(denseTop < 0)
+      return count;
+   return denseStagesDown(*this, denseTop, 0, x, xList, count, b, eps);
+}
+
+/// The walk of heapBackSolveU without its dense finish: *denseTop is the
+/// stage the finish starts at (every stage above it is done), -1 when the
+/// walk reached the end by itself. Returns the count listed so far.
 ///
 /// The new places of a stage wait in the heap array (a list array with room
 /// for n places, free once the queue holds its stages) and are queued only
@@ -411,8 +423,10 @@ int CLUFactor::backSolveUTwoFiltered(double* x, int* xList, double eps, double* 
 /// the stage below the current one rather than at the largest queued: every
 /// nonzero place of b below the current stage is queued or waiting, so the
 /// stages in between hold 0 and give nothing.
-int CLUFactor::heapBackSolveU(double* x, int* xList, double* b, int* heap, int size, double eps)
+int CLUFactor::heapBackSolveUWalk(double* x, int* xList, double* b, int* heap, int size,
+                                  double eps, int* denseTop)
 {
+   *denseTop = -1;
    StageQueue queue(stageBitsFor(stageBits, dimension));
    for(int k = 0; k < size; ++k)
       queue.push(heap[k]);
@@ -431,7 +445,8 @@ int CLUFactor::heapBackSolveU(double* x, int* xList, double* b, int* heap, int s
          if(queue.size() + waitingCount > 0.2 * s)
          {
             queue.clear();
-            return denseStagesDown(*this, s - 1, 0, x, xList, count, b, eps);
+            *denseTop = s - 1;
+            return count;
          }
       }
       for(int k = 0; k < waitingCount; ++k)
@@ -599,11 +614,8 @@ int CLUFactor::solveTwoForUpdate(double eps, double* x, int* xList, double* b, i
    const int count = sparseForwardLTwo(b, bList, bCount, eps, b2, b2List, &count2, eps2);
    const int size = filterToHeap(eps, b, bList, count, forest, forestCount, forestList);
    const int size2 = prepareHeap(eps2, b2, b2List, count2);
-   int xCount = heapBackSolveU(x, xList, b, bList, size, eps);
-   if(yWhereXListed && updateKind == forestTomlinUpdateKind)
-      heapBackSolveUNoListAt(y, b2, b2List, size2, eps2, xList, xCount);
-   else
-      heapBackSolveUNoList(y, b2, b2List, size2, eps2);
+   int xCount = heapBackSolveUPair(x, xList, b, bList, size, eps, y, b2, b2List, size2, eps2,
+                                   yWhereXListed);
    if(updateKind == etaUpdateKind && lVectorCount > lFactorVectors)
    {
       xCount = sparseEtaColumns(x, xList, xCount, eps);
@@ -627,11 +639,8 @@ int CLUFactor::solveThreeForUpdate(double eps, double* x, int* xList, double* b,
    const int size = filterToHeap(eps, b, bList, count, forest, forestCount, forestList);
    const int size2 = prepareHeap(eps2, b2, b2List, count2);
    const int size3 = prepareHeap(eps3, b3, b3List, count3);
-   int xCount = heapBackSolveU(x, xList, b, bList, size, eps);
-   if(yWhereXListed && updateKind == forestTomlinUpdateKind)
-      heapBackSolveUNoListAt(y, b2, b2List, size2, eps2, xList, xCount);
-   else
-      heapBackSolveUNoList(y, b2, b2List, size2, eps2);
+   int xCount = heapBackSolveUPair(x, xList, b, bList, size, eps, y, b2, b2List, size2, eps2,
+                                   yWhereXListed);
    heapBackSolveUNoList(z, b3, b3List, size3, eps3);
    if(updateKind == etaUpdateKind && lVectorCount > lFactorVectors)
    {

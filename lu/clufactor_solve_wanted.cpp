@@ -102,6 +102,40 @@ void CLUFactor::heapBackSolveUNoListAt(double* y, double* b, int* heap, int size
    });
 }
 
+/// The two right U solves of a step, x listed and y (read only at x's listed
+/// places when yWhereXListed, Forrest-Tomlin factors): x's walk first. When
+/// it stays sparse, y is solved as heapBackSolveUNoListAt (or NoList) does;
+/// when it turns dense, x will list too many places for the finish by rows
+/// to pay off, so y's walk follows and the two dense finishes run as one
+/// over the stages both have left (each alone above the other's top).
+/// Every value is what the two solves give one after the other. Returns
+/// x's count.
+int CLUFactor::heapBackSolveUPair(double* x, int* xList, double* b, int* heap, int size,
+                                  double eps, double* y, double* b2, int* heap2, int size2,
+                                  double eps2, bool yWhereXListed)
+{
+   int xTop = -1;
+   int xCount = heapBackSolveUWalk(x, xList, b, heap, size, eps, &xTop);
+   if(xTop < 0)
+   {
+      if(yWhereXListed && updateKind == forestTomlinUpdateKind)
+         heapBackSolveUNoListAt(y, b2, heap2, size2, eps2, xList, xCount);
+      else
+         heapBackSolveUNoList(y, b2, heap2, size2, eps2);
+      return xCount;
+   }
+   int yTop = -1;
+   backSolveUNoListWalk(*this, y, b2, heap2, size2, eps2, [&](int top) { yTop = top; });
+   if(yTop < 0)
+      return denseStagesDown(*this, xTop, 0, x, xList, xCount, b, eps);
+   const int common = xTop < yTop ? xTop : yTop;
+   if(xTop > common)
+      xCount = denseStagesDown(*this, xTop, common + 1, x, xList, xCount, b, eps);
+   if(yTop > common)
+      denseStagesDown(*this, yTop, common + 1, y, nullptr, 0, b2, eps2);
+   return denseStagesDownTwo(*this, common, x, xList, xCount, b, eps, y, b2, eps2);
+}
+
 /// The dense finish of heapBackSolveUNoList from stage `top` down, for the
 /// wanted columns only. The stages at or below top that they depend on are
 /// collected (a stage depends on the stages of the entries of its row of

@@ -76,6 +76,72 @@ inline int denseStagesDown(const CLUFactor& lu, int top, int bottom, double* x, 
    return count;
 }
 
+/// denseStagesDown on two right-hand sides at once, from `top` down to stage
+/// 0: x listed, y not. Each vector goes through the steps it would take
+/// alone, in the same order; a stage where both give a result reads its
+/// column of U once for both.
+inline int denseStagesDownTwo(const CLUFactor& lu, int top, double* x, int* xList, int count,
+                              double* b, double eps, double* y, double* b2, double eps2)
+{
+   for(int t = top; t >= 0; --t)
+   {
+      const int r = lu.rowAtStage[t];
+      const double br = b[r];
+      const double br2 = b2[r];
+      if(br == 0.0 && br2 == 0.0)
+         continue;
+      const int c = lu.columnAtStage[t];
+      double v = 0.0;
+      double v2 = 0.0;
+      bool keep = false;
+      bool keep2 = false;
+      if(br != 0.0)
+      {
+         v = lu.inversePivots[r] * br;
+         b[r] = 0.0;
+         keep = std::fabs(v) > eps;
+         if(keep)
+         {
+            x[c] = v;
+            xList[count++] = c;
+         }
+      }
+      if(br2 != 0.0)
+      {
+         v2 = lu.inversePivots[r] * br2;
+         b2[r] = 0.0;
+         keep2 = std::fabs(v2) > eps2;
+         if(keep2)
+            y[c] = v2;
+      }
+      if(!keep && !keep2)
+         continue;
+      const int begin = lu.uColumnStart[c];
+      const int end = begin + lu.uColumnLength[c];
+      if(keep && keep2)
+      {
+         for(int e = begin; e < end; ++e)
+         {
+            const int i = lu.uColumnIndices[e];
+            const double u = lu.uColumnValues[e];
+            b[i] -= v * u;
+            b2[i] -= v2 * u;
+         }
+      }
+      else if(keep)
+      {
+         for(int e = begin; e < end; ++e)
+            b[lu.uColumnIndices[e]] -= v * lu.uColumnValues[e];
+      }
+      else
+      {
+         for(int e = begin; e < end; ++e)
+            b2[lu.uColumnIndices[e]] -= v2 * lu.uColumnValues[e];
+      }
+   }
+   return count;
+}
+
 } // namespace tarven
 
 #endif

@@ -159,7 +159,7 @@ std::vector<int> transposedLByHeap(const CLUFactor& lu, double eps, std::vector<
 // run on a fresh factorization and again after Forrest-Tomlin column
 // replacements, which reorder the stages. Every listed form (one vector, two
 // vectors in one walk, no list, no list behind the filter of further
-// right-hand sides) must give the heap form's bits.
+// right-hand sides, the two solves of a step) must give the heap form's bits.
 TEST(RightUSolve, QueueAndDenseFinishMatchTheBinaryHeapBitForBit)
 {
    struct Case
@@ -183,7 +183,7 @@ TEST(RightUSolve, QueueAndDenseFinishMatchTheBinaryHeapBitForBit)
       {arrowMatrix(200), 1, 1e-16},
       {arrowMatrix(200), 3, 1e-3},
    };
-   int switched = 0, notSwitched = 0, restricted = 0;
+   int switched = 0, notSwitched = 0, restricted = 0, bothDense = 0;
    for(const Case& c : cases)
    {
       TestMatrix m = c.matrix;
@@ -232,6 +232,43 @@ TEST(RightUSolve, QueueAndDenseFinishMatchTheBinaryHeapBitForBit)
             EXPECT_EQ(std::vector<int>(list2.begin(), list2.begin() + count2), ref) << what;
             EXPECT_EQ(x1, refX) << what << ", two-vector walk";
             EXPECT_EQ(x2, refX) << what << ", two-vector walk";
+
+            // The two solves of a step, with a second right-hand side as
+            // sparse and a denser one: each vector as it comes out alone
+            // (the second one at x's listed places where only those are
+            // read), the dense finishes shared or not.
+            for(const int otherCount : {c.count, std::min(4 * c.count + 1, n)})
+            {
+               std::vector<double> bY = randomVector(n, otherCount, seed + 100);
+               std::vector<int> heapY(n);
+               const int sizeY = heapOfStages(lu, c.eps, bY, heapY);
+               std::vector<double> refYB(bY), refY(n, 0.0);
+               bool yDense = false;
+               backSolveUByHeap(lu, c.eps, false, refY, refYB, heapY, sizeY, yDense);
+               bothDense += dense && yDense ? 1 : 0;
+               for(const bool atListed : {false, true})
+               {
+                  std::vector<double> pairB(b), pairX(n, 0.0), pairBY(bY), pairY(n, 0.0);
+                  std::vector<int> pairHeap(heap), pairHeapY(heapY), pairList(n);
+                  const int pairCount = lu.heapBackSolveUPair(
+                     pairX.data(), pairList.data(), pairB.data(), pairHeap.data(), size, c.eps,
+                     pairY.data(), pairBY.data(), pairHeapY.data(), sizeY, c.eps, atListed);
+                  const std::string pairWhat = what + ", pair with " + std::to_string(otherCount) +
+                                               (atListed ? ", y at x's places" : ", y whole");
+                  EXPECT_EQ(std::vector<int>(pairList.begin(), pairList.begin() + pairCount), ref)
+                     << pairWhat;
+                  EXPECT_EQ(pairX, refX) << pairWhat;
+                  if(atListed)
+                  {
+                     for(int k = 0; k < pairCount; ++k)
+                        ASSERT_EQ(pairY[pairList[k]], refY[pairList[k]]) << pairWhat;
+                  }
+                  else
+                     EXPECT_EQ(pairY, refY) << pairWhat;
+                  EXPECT_EQ(pairB, std::vector<double>(n, 0.0)) << pairWhat;
+                  EXPECT_EQ(pairBY, std::vector<double>(n, 0.0)) << pairWhat;
+               }
+            }
 
             // Without a list, from the heap and from prepareHeap's filter.
             std::vector<double> noListB(b), noListX(n, 0.0), refNoListB(b), refNoListX(n, 0.0);
@@ -298,6 +335,7 @@ TEST(RightUSolve, QueueAndDenseFinishMatchTheBinaryHeapBitForBit)
    EXPECT_GT(switched, 0) << "some solves take the dense finish";
    EXPECT_GT(notSwitched, 0) << "some stay on the queue throughout";
    EXPECT_GT(restricted, 0) << "some solves for a few columns leave other columns out";
+   EXPECT_GT(bothDense, 0) << "some pairs of solves share their dense finishes";
 }
 
 // From single entries to every row listed, on random sparse and block

@@ -128,15 +128,12 @@ inline int denseStagesDownTwo(const CLUFactor& lu, int top, double* x, int* xLis
             b2[i] -= v2 * u;
          }
       }
-      else if(keep)
-      {
-         for(int e = begin; e < end; ++e)
-            b[lu.uColumnIndices[e]] -= v * lu.uColumnValues[e];
-      }
       else
       {
+         double* target = keep ? b : b2;
+         const double value = keep ? v : v2;
          for(int e = begin; e < end; ++e)
-            b2[lu.uColumnIndices[e]] -= v2 * lu.uColumnValues[e];
+            target[lu.uColumnIndices[e]] -= value * lu.uColumnValues[e];
       }
    }
    return count;

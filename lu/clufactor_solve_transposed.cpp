@@ -8,18 +8,10 @@
 
 #include "lu/clufactor.h"
 #include "lu/stage_heap.h"
+#include "lu/u_stage_kernels.h"
 
 namespace tarven
 {
-
-namespace
-{
-inline double subtractKeepingNonzero(double bi, double product)
-{
-   const double result = bi - product;
-   return result != 0.0 ? result : CLUFactor::cancellationValue;
-}
-} // namespace
 
 // ---------------------------------------------------------------- U part
 

@@ -342,6 +342,16 @@ bool ExactBasisFactor::factorize(int m, const std::vector<Entries>& columns, con
    return true;
 }
 
+long ExactBasisFactor::wordsOf(const Step& step)
+{
+   long words = static_cast<long>(mpz_size(step.pivot.get()));
+   for(const auto& entry : step.upper)
+      words += static_cast<long>(mpz_size(entry.second.get()));
+   for(const auto& entry : step.lower)
+      words += static_cast<long>(mpz_size(entry.second.get()));
+   return words;
+}
+
 bool ExactBasisFactor::reuseKernel(const std::vector<KernelCell>& kernel, int start, long budget)
 {
    for(size_t c = 0; c < kernels.size(); ++c)
@@ -378,13 +388,7 @@ void ExactBasisFactor::keepKernel(std::vector<KernelCell> kernel, int start, lon
    // A kernel too long to keep a few copies of is eliminated afresh.
    long words = 0;
    for(auto step = steps.begin() + (start - 1); step != steps.end(); ++step)
-   {
-      words += static_cast<long>(mpz_size(step->pivot.get()));
-      for(const auto& entry : step->upper)
-         words += static_cast<long>(mpz_size(entry.second.get()));
-      for(const auto& entry : step->lower)
-         words += static_cast<long>(mpz_size(entry.second.get()));
-   }
+      words += wordsOf(*step);
    if(words > KERNEL_WORDS_KEPT)
       return;
    KernelRun run;
@@ -439,11 +443,7 @@ void ExactBasisFactor::finishFactors()
    {
       Step& step = steps[t - 1];
       mpz_mul(step.backScale.get(), determinant.get(), factorChain.values[t - 1].get());
-      limbCount += static_cast<long>(mpz_size(step.pivot.get()));
-      for(const auto& entry : step.upper)
-         limbCount += static_cast<long>(mpz_size(entry.second.get()));
-      for(const auto& entry : step.lower)
-         limbCount += static_cast<long>(mpz_size(entry.second.get()));
+      limbCount += wordsOf(step);
    }
 }
 

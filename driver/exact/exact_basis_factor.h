@@ -185,6 +185,8 @@ private:
    /// The most machine words of the factors one kept kernel may hold.
    static constexpr long KERNEL_WORDS_KEPT = 2000000;
 
+   /// The machine words of the numbers of one step.
+   static long wordsOf(const Step& step);
    /// Appends the steps of a kept elimination of this kernel, when its
    /// budget allows; false when none is kept.
    bool reuseKernel(const std::vector<KernelCell>& kernel, int start, long budget);

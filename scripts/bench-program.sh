@@ -20,6 +20,10 @@
 #   ratio     tarven / clp of the time, of the time per iteration and of the reading time
 # With SOLVE_RUNS=N (default 1) each program solves each file N times, the two taking turns, and
 # the least wall-clock time counts: on a busy machine the ratios of one run move by a third.
+# With CLOCK=cpu the solve times are the processor time of each process (user and system seconds,
+# as bash's `time` reports them) instead of wall-clock time: a process that waits for a busy
+# processor is then not charged for the wait. Both programs run in one thread, so the two
+# measures agree on an idle machine. The reading times are each program's own report either way.
 # Summary: total and geometric-mean time (each time taken as at least 1 ms, so that trivial files
 # do not pull the mean toward zero) with their ratios, total iterations, time per iteration over
 # all files (total time / total iterations) and the per-file ratios of the files where clp needs
@@ -46,8 +50,24 @@ trap 'rm -rf "$scratch"' EXIT
 results="$scratch/results.tsv"
 : >"$results"
 
-# Seconds of wall-clock time that the command takes, with its output in $scratch/out.
+clock=${CLOCK:-wall}
+case "$clock" in
+  wall | cpu) ;;
+  *)
+    echo "bench-program.sh: CLOCK must be wall or cpu, not '$clock'" >&2
+    exit 2
+    ;;
+esac
+
+# Seconds that the command takes (wall-clock, or processor time with CLOCK=cpu), with its output
+# in $scratch/out.
 time_run() {
+  if [ "$clock" = cpu ]; then
+    local TIMEFORMAT='%3U %3S'
+    { time "$@" >"$scratch/out" 2>&1; } 2>"$scratch/time" || true
+    awk '{ printf "%.4f", $1 + $2 }' "$scratch/time"
+    return
+  fi
   local start end
   start=$(date +%s%N)
   "$@" >"$scratch/out" 2>&1 || true

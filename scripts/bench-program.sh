@@ -9,7 +9,8 @@
 # left out.
 #
 # Per file:
-#   time      wall-clock seconds of the whole process (reading, presolve, solve and output alike)
+#   time      wall-clock seconds of the whole process (reading, presolve, solve and output alike;
+#             processor seconds with CLOCK=cpu, below)
 #   iters     iterations: tarven's "Iterations" line, clp's last "- N iterations"
 #   ms/it     time per iteration (time / iters; "-" for a file solved without iterations)
 #   read      reading alone, as each program reports it: "Reading took" of `tarven -i0 FILE`
@@ -65,7 +66,8 @@ time_run() {
   if [ "$clock" = cpu ]; then
     local TIMEFORMAT='%3U %3S'
     { time "$@" >"$scratch/out" 2>&1; } 2>"$scratch/time" || true
-    awk '{ printf "%.4f", $1 + $2 }' "$scratch/time"
+    # The last line: a crash report of the shell would stand before it.
+    tail -n 1 "$scratch/time" | awk '{ printf "%.4f", $1 + $2 }'
     return
   fi
   local start end

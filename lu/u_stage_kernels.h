@@ -76,6 +76,22 @@ inline int denseStagesDown(const CLUFactor& lu, int top, int bottom, double* x, 
    return count;
 }
 
+/// The pivot step of a dense finish at row r (column c) for a b_r = br that
+/// may be 0: v := b_r / pivot and b_r := 0 when it is not; x_c := v and
+/// true when |v| > eps.
+inline bool densePivot(const CLUFactor& lu, int r, int c, double br, double* b, double eps,
+                       double* x, double& v)
+{
+   if(br == 0.0)
+      return false;
+   v = lu.inversePivots[r] * br;
+   b[r] = 0.0;
+   if(!(std::fabs(v) > eps))
+      return false;
+   x[c] = v;
+   return true;
+}
+
 /// denseStagesDown on two right-hand sides at once, from `top` down to stage
 /// 0: x listed, y not. Each vector goes through the steps it would take
 /// alone, in the same order; a stage where both give a result reads its
@@ -93,27 +109,10 @@ inline int denseStagesDownTwo(const CLUFactor& lu, int top, double* x, int* xLis
       const int c = lu.columnAtStage[t];
       double v = 0.0;
       double v2 = 0.0;
-      bool keep = false;
-      bool keep2 = false;
-      if(br != 0.0)
-      {
-         v = lu.inversePivots[r] * br;
-         b[r] = 0.0;
-         keep = std::fabs(v) > eps;
-         if(keep)
-         {
-            x[c] = v;
-            xList[count++] = c;
-         }
-      }
-      if(br2 != 0.0)
-      {
-         v2 = lu.inversePivots[r] * br2;
-         b2[r] = 0.0;
-         keep2 = std::fabs(v2) > eps2;
-         if(keep2)
-            y[c] = v2;
-      }
+      const bool keep = densePivot(lu, r, c, br, b, eps, x, v);
+      const bool keep2 = densePivot(lu, r, c, br2, b2, eps2, y, v2);
+      if(keep)
+         xList[count++] = c;
       if(!keep && !keep2)
          continue;
       const int begin = lu.uColumnStart[c];

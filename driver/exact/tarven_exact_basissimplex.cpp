@@ -30,6 +30,17 @@ using exact_steps::Integer;
 using exact_steps::limbsOf;
 using exact_steps::ScaledVector;
 
+/// mantissa x 2^exponent, an exponent far outside the range of doubles
+/// giving an infinity of the mantissa's sign or 0 (ldexp takes an int).
+double timesPowerOfTwo(double mantissa, long exponent)
+{
+   if(exponent > 4000)
+      return mantissa > 0 ? std::numeric_limits<double>::infinity() : -std::numeric_limits<double>::infinity();
+   if(exponent < -4000)
+      return 0.0;
+   return std::ldexp(mantissa, static_cast<int>(exponent));
+}
+
 /// a / b in double precision (infinite for b = 0), from the leading bits
 /// of the four integers: numbers of thousands of bits do not fit a double
 /// themselves, their quotient mostly does.
@@ -44,13 +55,8 @@ double approximateQuotient(const Rational& a, const Rational& b)
                                 mpz_get_d_2exp(&exponents[1], mpq_denref(b.mpq())),
                                 mpz_get_d_2exp(&exponents[2], mpq_denref(a.mpq())),
                                 mpz_get_d_2exp(&exponents[3], mpq_numref(b.mpq()))};
-   const long exponent = exponents[0] + exponents[1] - exponents[2] - exponents[3];
-   const double mantissa = mantissas[0] * mantissas[1] / (mantissas[2] * mantissas[3]);
-   if(exponent > 4000)
-      return mantissa > 0 ? std::numeric_limits<double>::infinity() : -std::numeric_limits<double>::infinity();
-   if(exponent < -4000)
-      return 0.0;
-   return std::ldexp(mantissa, static_cast<int>(exponent));
+   return timesPowerOfTwo(mantissas[0] * mantissas[1] / (mantissas[2] * mantissas[3]),
+                          exponents[0] + exponents[1] - exponents[2] - exponents[3]);
 }
 
 /// a / b for integers a >= 0 and b > 0, likewise.
@@ -58,12 +64,7 @@ double approximateIntegerQuotient(mpz_srcptr a, mpz_srcptr b)
 {
    signed long exponents[2];
    const double mantissa = mpz_get_d_2exp(&exponents[0], a) / mpz_get_d_2exp(&exponents[1], b);
-   const long exponent = exponents[0] - exponents[1];
-   if(exponent > 4000)
-      return std::numeric_limits<double>::infinity();
-   if(exponent < -4000)
-      return 0.0;
-   return std::ldexp(mantissa, static_cast<int>(exponent));
+   return timesPowerOfTwo(mantissa, exponents[0] - exponents[1]);
 }
 
 /// The most work the steps may take, in word operations of the exact

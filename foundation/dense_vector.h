@@ -30,6 +30,12 @@ constexpr bool isPlain()
    return std::is_trivially_copyable<R>::value;
 }
 
+/// A factor read once and used for many products: a copy for double, so
+/// that the stores of the products need not reload it (they could alias it
+/// as far as the compiler knows); a reference for Rational, whose copy costs.
+template <class R>
+using FactorOf = std::conditional_t<isPlain<R>(), const R, const R&>;
+
 /// |x| for both number types; the double form is fabs so that -0.0 gives 0.0.
 template <class R>
 inline R absoluteOf(const R& x)

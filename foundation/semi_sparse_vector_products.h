@@ -106,8 +106,9 @@ void SemiSparseVector<R>::accumulateProductSparse(const SVSetBase<R>& A, const S
 
    for(int k = 1; k < listed; ++k)
    {
+      A.prefetchAhead(list, k, listed, 1);
       const int j = list[k];
-      const R& xj = x.values[j];
+      vector_detail::FactorOf<R> xj = x.values[j];
       if(isZero(xj))
          continue;
       const SparseVector<R>& column = A.vector(j);
@@ -216,8 +217,9 @@ void SemiSparseVector<R>::indexSourceAndAssignProductListed(const SVSetBase<R>& 
    unsigned char* marks = nullptr;
    for(int k = 0; k < sources; ++k)
    {
+      A.prefetchAhead(sourceList, k, sources, 1);
       const int i = sourceList[k];
-      const R& xi = xValues[i];
+      vector_detail::FactorOf<R> xi = xValues[i];
       const SparseVector<R>& column = A.vector(i);
       const int size = column.size();
       if(mode == Mode::record && size > recordLimit - reachedCount)

@@ -259,6 +259,24 @@ public:
    {
       return members.item(n);
    }
+   /// Positions ahead of a loop over listed members at which their header
+   /// and then their first elements are fetched early: the members lie
+   /// anywhere in the store, and each costs two dependent loads before its
+   /// first element is read.
+   static constexpr int prefetchDistance = 8;
+   /// The look-ahead of a loop at position k of the member numbers
+   /// list[0 .. count - 1] that goes up (step 1) or down (step -1): the
+   /// header of the member 2 x prefetchDistance positions on, the first
+   /// elements of the one prefetchDistance positions on.
+   void prefetchAhead(const int* list, int k, int count, int step) const
+   {
+      const int far = k + 2 * step * prefetchDistance;
+      if(far >= 0 && far < count)
+         __builtin_prefetch(&members.item(list[far]));
+      const int near = k + step * prefetchDistance;
+      if(near >= 0 && near < count)
+         __builtin_prefetch(members.item(list[near]).elementData());
+   }
    SparseVector<R>& vector(const ItemKey& k)
    {
       return members.item(k);

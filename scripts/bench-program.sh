@@ -25,6 +25,9 @@
 # as bash's `time` reports them) instead of wall-clock time: a process that waits for a busy
 # processor is then not charged for the wait. Both programs run in one thread, so the two
 # measures agree on an idle machine. The reading times are each program's own report either way.
+# With CPU=N both programs run on processor N only (taskset): where the processors of a shared
+# host run at different speeds (up to 1.5 times apart on the one these figures come from), the two
+# programs then meet the same one, instead of each the one the scheduler gives it.
 # Summary: total and geometric-mean time (each time taken as at least 1 ms, so that trivial files
 # do not pull the mean toward zero) with their ratios, total iterations, time per iteration over
 # all files (total time / total iterations) and the per-file ratios of the files where clp needs
@@ -60,19 +63,33 @@ case "$clock" in
     ;;
 esac
 
+# With CPU=N every run of both programs goes to processor N (taskset, from util-linux).
+pin=()
+if [ -n "${CPU:-}" ]; then
+  if ! command -v taskset >/dev/null 2>&1; then
+    echo "bench-program.sh: CPU needs taskset (package util-linux)" >&2
+    exit 2
+  fi
+  if ! [[ "$CPU" =~ ^[0-9]+$ ]] || ! taskset -c "$CPU" true >/dev/null 2>&1; then
+    echo "bench-program.sh: CPU must be the number of a processor this process may use, not '$CPU'" >&2
+    exit 2
+  fi
+  pin=(taskset -c "$CPU")
+fi
+
 # Seconds that the command takes (wall-clock, or processor time with CLOCK=cpu), with its output
 # in $scratch/out.
 time_run() {
   if [ "$clock" = cpu ]; then
     local TIMEFORMAT='%3U %3S'
-    { time "$@" >"$scratch/out" 2>&1; } 2>"$scratch/time" || true
+    { time "${pin[@]}" "$@" >"$scratch/out" 2>&1; } 2>"$scratch/time" || true
     # The last line: a crash report of the shell would stand before it.
     tail -n 1 "$scratch/time" | awk '{ printf "%.4f", $1 + $2 }'
     return
   fi
   local start end
   start=$(date +%s%N)
-  "$@" >"$scratch/out" 2>&1 || true
+  "${pin[@]}" "$@" >"$scratch/out" 2>&1 || true
   end=$(date +%s%N)
   awk -v s="$start" -v e="$end" 'BEGIN { printf "%.4f", (e - s) / 1e9 }'
 }

@@ -653,11 +653,26 @@ void TvnSteepPR::updateAfterEnter(VectorId&, int position)
    });
 
    const SemiSparseVector<double>& delta = solver->Pvec->delta;
-   forEachListedBackward(delta, [&](int k) {
+   const auto& vectors = *solver->vectorSet;
+   auto update = [&](int k) {
       const double e = c * delta[k];
-      const double d = solver->vectorSet->vector(k).dot(workResult);
+      const double d = vectors.vector(k).dot(workResult);
       weights[k] = bounded(weights[k] + (e * gamma - 2.0 * d) * e);
-   });
+   };
+   if(!delta.isIndexValid())
+   {
+      forEachListedBackward(delta, update);
+      return;
+   }
+   // The listed vectors lie anywhere in their store: each is fetched a few
+   // dot products ahead.
+   const int* list = delta.indexArray();
+   const int count = delta.size();
+   for(int p = count - 1; p >= 0; --p)
+   {
+      vectors.prefetchAhead(list, p, count, -1);
+      update(list[p]);
+   }
 }
 
 } // namespace tarven

@@ -20,14 +20,15 @@
 #             one run in steps of 0.01 s says little about a file read in a few tenths
 #   ratio     tarven / clp of the time, of the time per iteration and of the reading time
 # With SOLVE_RUNS=N (default 1) each program solves each file N times, the two taking turns, and
-# the least wall-clock time counts: on a busy machine the ratios of one run move by a third.
+# the least time counts: on a busy machine the ratios of one run move by a third.
 # With CLOCK=cpu the solve times are the processor time of each process (user and system seconds,
 # as bash's `time` reports them) instead of wall-clock time: a process that waits for a busy
 # processor is then not charged for the wait. Both programs run in one thread, so the two
 # measures agree on an idle machine. The reading times are each program's own report either way.
 # With CPU=N both programs run on processor N only (taskset): where the processors of a shared
-# host run at different speeds (up to 1.5 times apart on the one these figures come from), the two
-# programs then meet the same one, instead of each the one the scheduler gives it.
+# host run at different speeds (on one such host, the same solve took twice as long on some
+# processors as on others), the two programs then meet the same one, instead of each the one the
+# scheduler gives it.
 # Summary: total and geometric-mean time (each time taken as at least 1 ms, so that trivial files
 # do not pull the mean toward zero) with their ratios, total iterations, time per iteration over
 # all files (total time / total iterations) and the per-file ratios of the files where clp needs

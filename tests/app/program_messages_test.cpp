@@ -218,6 +218,59 @@ TEST(ProgramMessages, ReadingNoticesAndPrintedValues)
       expectCase(c);
 }
 
+// Warnings and errors go to standard error, the rest to standard output;
+// sent to one file, the lines keep the order in which they were written, and
+// no line of one stream is broken by the other.
+TEST(ProgramMessages, BothStreamsInOneFileKeepTheirOrder)
+{
+   Files files;
+   const std::string warned = files.write("warned.mps", "NAME t\n"
+                                                        "ROWS\n"
+                                                        " N obj\n"
+                                                        " N other\n"
+                                                        " L c1\n"
+                                                        "COLUMNS\n"
+                                                        "    x  obj  -1  other  2\n"
+                                                        "    x  c1  1\n"
+                                                        "    y  other  1  c1  1\n"
+                                                        "RHS\n"
+                                                        "    rhs  c1  4  other 3\n"
+                                                        "ENDATA\n");
+   const std::string broken = files.write("broken.mps", "NAME t\n"
+                                                        "ROWS\n"
+                                                        " N obj\n"
+                                                        " L c1\n"
+                                                        "COLUMNS\n"
+                                                        "    x  obj  -1  c1  zz\n"
+                                                        "ENDATA\n");
+   struct OrderCase
+   {
+      const char* title;
+      std::string path;
+      std::vector<std::string> lines; ///< whole lines, in this order, next to each other
+   };
+   const std::vector<OrderCase> cases = {
+      {"warnings while reading",
+       warned,
+       {"Reading (real) LP file <" + warned + "> . . .", "Warning: line 7: Column \"x\" for row \"other\" ignored",
+        "Warning: line 9: Column \"y\" for row \"other\" ignored",
+        "Warning: line 11: RHS \"rhs\" for row \"other\" ignored", "Reading took 0.00 seconds."}},
+      {"an error that ends the run",
+       broken,
+       {"Reading (real) LP file <" + broken + "> . . .", "EMPSRD02 Value \"zz\" in line 6 is not a finite number",
+        "Syntax error in line 6", "Error while reading file <" + broken + ">."}},
+   };
+   for(const OrderCase& c : cases)
+   {
+      SCOPED_TRACE(c.title);
+      const std::string merged = testsupport::runTarvenMerged({c.path});
+      std::string block;
+      for(const std::string& line : c.lines)
+         block += line + "\n";
+      EXPECT_TRUE(hasLine(merged, block.substr(0, block.size() - 1))) << merged;
+   }
+}
+
 TEST(ProgramMessages, SolveModeAndStartingBasisChooseThePath)
 {
    Files files;

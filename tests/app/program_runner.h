@@ -84,6 +84,23 @@ inline ProgramRun runTarven(const std::vector<std::string>& arguments)
    return run;
 }
 
+/// Runs the built program with the arguments, standard output and standard
+/// error into one file as a shell's 2>&1 puts them; returns what the file
+/// holds, in its order.
+inline std::string runTarvenMerged(const std::vector<std::string>& arguments)
+{
+   const std::string path = scratchPath("merged");
+   std::string command = shellQuote(TARVEN_EXE);
+   for(const std::string& argument : arguments)
+      command += " " + shellQuote(argument);
+   command += " >" + shellQuote(path) + " 2>&1 </dev/null";
+   if(std::system(command.c_str()) == -1)
+      return std::string();
+   std::string merged = slurp(path);
+   std::remove(path.c_str());
+   return merged;
+}
+
 /// The number after the first occurrence of `label` in `text`; false when
 /// the label is missing or no number follows.
 inline bool numberAfter(const std::string& text, const std::string& label, double& value)

@@ -4,6 +4,7 @@
 
 #include <cstdio>
 #include <fstream>
+#include <regex>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -254,7 +255,7 @@ TEST(ProgramMessages, BothStreamsInOneFileKeepTheirOrder)
        warned,
        {"Reading (real) LP file <" + warned + "> . . .", "Warning: line 7: Column \"x\" for row \"other\" ignored",
         "Warning: line 9: Column \"y\" for row \"other\" ignored",
-        "Warning: line 11: RHS \"rhs\" for row \"other\" ignored", "Reading took 0.00 seconds."}},
+        "Warning: line 11: RHS \"rhs\" for row \"other\" ignored", "Reading took T seconds."}},
       {"an error that ends the run",
        broken,
        {"Reading (real) LP file <" + broken + "> . . .", "EMPSRD02 Value \"zz\" in line 6 is not a finite number",
@@ -263,7 +264,10 @@ TEST(ProgramMessages, BothStreamsInOneFileKeepTheirOrder)
    for(const OrderCase& c : cases)
    {
       SCOPED_TRACE(c.title);
-      const std::string merged = testsupport::runTarvenMerged({c.path});
+      // The reading time may be anything: masked.
+      const std::string merged = std::regex_replace(testsupport::runTarvenMerged({c.path}),
+                                                    std::regex("Reading took [0-9.]+ seconds"),
+                                                    "Reading took T seconds");
       std::string block;
       for(const std::string& line : c.lines)
          block += line + "\n";

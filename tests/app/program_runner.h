@@ -64,16 +64,23 @@ inline std::string scratchPath(const std::string& stem)
           "_" + stem;
 }
 
+/// The built program and its arguments, quoted for the shell.
+inline std::string commandLine(const std::vector<std::string>& arguments)
+{
+   std::string command = shellQuote(TARVEN_EXE);
+   for(const std::string& argument : arguments)
+      command += " " + shellQuote(argument);
+   return command;
+}
+
 /// Runs the built program with the arguments; standard output and standard
 /// error are captured apart.
 inline ProgramRun runTarven(const std::vector<std::string>& arguments)
 {
    const std::string outPath = scratchPath("stdout");
    const std::string errPath = scratchPath("stderr");
-   std::string command = shellQuote(TARVEN_EXE);
-   for(const std::string& argument : arguments)
-      command += " " + shellQuote(argument);
-   command += " >" + shellQuote(outPath) + " 2>" + shellQuote(errPath) + " </dev/null";
+   const std::string command =
+      commandLine(arguments) + " >" + shellQuote(outPath) + " 2>" + shellQuote(errPath) + " </dev/null";
    ProgramRun run;
    const int status = std::system(command.c_str());
    run.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + (WIFSIGNALED(status) ? WTERMSIG(status) : 0);
@@ -90,10 +97,7 @@ inline ProgramRun runTarven(const std::vector<std::string>& arguments)
 inline std::string runTarvenMerged(const std::vector<std::string>& arguments)
 {
    const std::string path = scratchPath("merged");
-   std::string command = shellQuote(TARVEN_EXE);
-   for(const std::string& argument : arguments)
-      command += " " + shellQuote(argument);
-   command += " >" + shellQuote(path) + " 2>&1 </dev/null";
+   const std::string command = commandLine(arguments) + " >" + shellQuote(path) + " 2>&1 </dev/null";
    if(std::system(command.c_str()) == -1)
       return std::string();
    std::string merged = slurp(path);

@@ -3,6 +3,7 @@
 #include <cstring>
 #include <fstream>
 #include <istream>
+#include <limits>
 #include <ostream>
 #include <string>
 
@@ -36,15 +37,26 @@ void discardRead(TvnLPBase<R>& lp, NameTable* rowNames, NameTable* colNames,
    lp.clearProblem();
 }
 
+/// Reads on from where a reader stopped to the end of the stream and
+/// discards what it finds. The readers stop at their end line, so without
+/// this zlib may never check the trailer of a compressed file: a file cut
+/// within its trailer, or one whose data fail the checksum with text enough
+/// after the end line, would pass for a whole one.
+void drainToEnd(std::istream& in)
+{
+   in.clear();
+   in.ignore(std::numeric_limits<std::streamsize>::max());
+}
+
 } // namespace
 
 /// Opens the file through the gzip input stream (plain files pass through
 /// unchanged, whatever the name) and reads it with parseAnyFormat. False when
 /// the file cannot be opened, else the reader's result, except that a read
-/// that met corrupt or truncated compressed data fails (ELPFIO01) and, like a
-/// failed read, leaves the LP and the name tables empty and the integer set
-/// at its former size: the LP-format reader takes an early end for a text
-/// without its end line.
+/// that met corrupt or truncated compressed data, also after the end line,
+/// fails (ELPFIO01) and, like a failed read, leaves the LP and the name
+/// tables empty and the integer set at its former size: the LP-format reader
+/// takes an early end for a text without its end line.
 template <class R>
 bool TvnLPBase<R>::loadFromFile(const char* fileName, NameTable* rowNames, NameTable* colNames,
                                 OwnedIndexSet* integerColumns)
@@ -54,6 +66,8 @@ bool TvnLPBase<R>::loadFromFile(const char* fileName, NameTable* rowNames, NameT
       return false;
    const int integerCount = integerColumns == nullptr ? 0 : integerColumns->size();
    const bool result = parseAnyFormat(file, rowNames, colNames, integerColumns);
+   if(result)
+      drainToEnd(file);
    if(!file.hasReadError())
       return result;
    TVN_MSG_ERROR(messageStream << "ELPFIO01 File \"" << fileName

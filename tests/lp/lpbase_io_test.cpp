@@ -147,6 +147,47 @@ TEST(LpFiles, TruncatedGzipFileFailsInBothFormats)
    }
 }
 
+// The readers stop at their end line; a compressed file cut within its
+// trailer, or one whose checksum fails with a long tail after the end line,
+// is still refused in both formats.
+TEST(LpFiles, GzipFileCutOrCorruptAfterTheEndLineFails)
+{
+   const std::string path = tempPath("tail_model.gz");
+   const std::string lpText = "min\n obj: x\nst\n c: x >= 1\nend\n";
+   for(const std::string& text : {lpText, std::string(MPS_TEXT)})
+   {
+      writeGzip(path, text);
+      const std::string whole = readFile(path);
+      writeGzip(path, text + std::string(100000, '\n'));
+      std::string badChecksum = readFile(path);
+      badChecksum[badChecksum.size() - 8] ^= 1; // the trailer: checksum, then length
+      const std::pair<const char*, std::string> cases[] = {
+         {"cut within the trailer", whole.substr(0, whole.size() - 4)},
+         {"checksum fails", badChecksum},
+      };
+      for(const auto& c : cases)
+      {
+         SCOPED_TRACE(text.substr(0, 4) + c.first);
+         writePlain(path, c.second);
+         TvnLPBase<double> lp;
+         NameTable rows;
+         NameTable cols;
+         lptest::CapturedMessages captured;
+         EXPECT_FALSE(lp.loadFromFile(path.c_str(), &rows, &cols));
+         EXPECT_TRUE(captured.contains("ELPFIO01 File \"" + path + "\" is truncated or corrupt"))
+            << captured.str();
+         EXPECT_TRUE(lptest::isEmptyLp(lp));
+         EXPECT_EQ(rows.num(), 0);
+      }
+      writePlain(path, whole);
+      TvnLPBase<double> lp;
+      QuietMessages quiet;
+      EXPECT_TRUE(lp.loadFromFile(path.c_str()));
+      EXPECT_EQ(lp.rowCount(), 1);
+   }
+   std::remove(path.c_str());
+}
+
 TEST(LpFiles, MissingFileIsNotRead)
 {
    TvnLPBase<double> lp;

@@ -360,6 +360,48 @@ TEST_F(BasisFileTest, SolverReadsGzipFilesAndReportsUnopenableOnes)
    rmdir(dir.c_str());
 }
 
+std::string readBytes(const std::string& path)
+{
+   std::ifstream in(path, std::ios::binary);
+   std::ostringstream bytes;
+   bytes << in.rdbuf();
+   return bytes.str();
+}
+
+// The reader stops at ENDATA; a compressed file cut within its trailer, or
+// one whose checksum fails with a long tail after ENDATA, is still refused
+// and leaves the basis as it was.
+TEST_F(BasisFileTest, SolverRefusesACompressedFileCutOrCorruptAfterEndata)
+{
+   const std::string dir = makeTempDir();
+   const std::string gz = dir + "/start.bas.gz";
+   const std::string text =
+      "NAME  tarven.bas\n" + rec("XL", "x1", "C2") + rec("XU", "x0", "C1") + "ENDATA\n";
+   writeGzip(gz, text);
+   const std::string whole = readBytes(gz);
+   writeGzip(gz, text + std::string(100000, '\n'));
+   std::string badChecksum = readBytes(gz);
+   badChecksum[badChecksum.size() - 8] ^= 1; // the trailer: checksum, then length
+   const std::pair<const char*, std::string> cases[] = {
+      {"cut within the trailer", whole.substr(0, whole.size() - 4)},
+      {"checksum fails", badChecksum},
+   };
+   for(const auto& c : cases)
+   {
+      SCOPED_TRACE(c.first);
+      std::ofstream(gz, std::ios::binary) << c.second;
+      s.installSlackBasis();
+      const std::vector<int> before = statuses(s.descriptor.rowStatuses);
+      EXPECT_FALSE(s.loadBasisFile(gz.c_str(), nullptr, nullptr));
+      EXPECT_EQ(statuses(s.descriptor.rowStatuses), before);
+   }
+   std::ofstream(gz, std::ios::binary) << whole;
+   EXPECT_TRUE(s.loadBasisFile(gz.c_str(), nullptr, nullptr));
+
+   std::remove(gz.c_str());
+   rmdir(dir.c_str());
+}
+
 TEST_F(BasisFileTest, MatrixMarketDumpListsEveryNonzero)
 {
    install({XF, BN, XL}, {BN, BN, XZ, XU});

@@ -4,7 +4,6 @@
 
 #include <cstdio>
 #include <fstream>
-#include <regex>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -70,6 +69,21 @@ void expectCase(const MessageCase& c)
       EXPECT_FALSE(run.outHas(text)) << "on stdout: " << text << "\n" << run.out;
       EXPECT_FALSE(run.errHas(text)) << "on stderr: " << text << "\n" << run.err;
    }
+}
+
+/// text with the figure of "Reading took <figure> seconds" replaced by T: a
+/// slow machine may take longer than the 0.00 of a small file.
+std::string maskReadingTime(std::string text)
+{
+   const std::string label = "Reading took ";
+   const std::size_t at = text.find(label);
+   if(at == std::string::npos)
+      return text;
+   const std::size_t from = at + label.size();
+   const std::size_t to = text.find(" seconds", from);
+   if(to != std::string::npos)
+      text.replace(from, to - from, "T");
+   return text;
 }
 
 const char* const OBJECTIVE = "Objective value     : ";
@@ -264,10 +278,7 @@ TEST(ProgramMessages, BothStreamsInOneFileKeepTheirOrder)
    for(const OrderCase& c : cases)
    {
       SCOPED_TRACE(c.title);
-      // The reading time may be anything: masked.
-      const std::string merged = std::regex_replace(testsupport::runTarvenMerged({c.path}),
-                                                    std::regex("Reading took [0-9.]+ seconds"),
-                                                    "Reading took T seconds");
+      const std::string merged = maskReadingTime(testsupport::runTarvenMerged({c.path}));
       std::string block;
       for(const std::string& line : c.lines)
          block += line + "\n";

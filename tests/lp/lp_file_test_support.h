@@ -16,6 +16,8 @@
 #include <utility>
 #include <vector>
 
+#include <zlib.h>
+
 #include "foundation/index_set.h"
 #include "foundation/messages.h"
 #include "foundation/name_table.h"
@@ -205,6 +207,42 @@ inline std::vector<NetlibEntry> netlibTable()
 inline std::string netlibPath(const std::string& name)
 {
    return std::string(TARVEN_SHARED_DIR) + "/netlib/" + name + ".mps.gz";
+}
+
+/// The gzip form of text, made through the file at path (which holds it
+/// afterwards); empty when the file cannot be written.
+inline std::string gzipBytes(const std::string& path, const std::string& text)
+{
+   gzFile file = gzopen(path.c_str(), "wb");
+   if(file == nullptr)
+      return std::string();
+   gzwrite(file, text.data(), static_cast<unsigned>(text.size()));
+   gzclose(file);
+   std::ifstream in(path, std::ios::binary);
+   std::ostringstream bytes;
+   bytes << in.rdbuf();
+   return bytes.str();
+}
+
+/// A compressed text whole, and damaged in two ways that a reader stopping
+/// at its end line would not notice: cut within the trailer (checksum, then
+/// length), and with a failing checksum after a long tail of blank lines.
+struct DamagedGzip
+{
+   std::string whole;
+   std::vector<std::pair<std::string, std::string>> damaged; ///< (what, bytes)
+};
+
+inline DamagedGzip damagedGzip(const std::string& path, const std::string& text)
+{
+   DamagedGzip forms;
+   forms.whole = gzipBytes(path, text);
+   std::string badChecksum = gzipBytes(path, text + std::string(100000, '\n'));
+   if(badChecksum.size() >= 8)
+      badChecksum[badChecksum.size() - 8] ^= 1;
+   forms.damaged = {{"cut within the trailer", forms.whole.substr(0, forms.whole.size() - 4)},
+                    {"checksum fails", badChecksum}};
+   return forms;
 }
 
 } // namespace lptest

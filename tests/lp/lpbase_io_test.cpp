@@ -156,16 +156,8 @@ TEST(LpFiles, GzipFileCutOrCorruptAfterTheEndLineFails)
    const std::string lpText = "min\n obj: x\nst\n c: x >= 1\nend\n";
    for(const std::string& text : {lpText, std::string(MPS_TEXT)})
    {
-      writeGzip(path, text);
-      const std::string whole = readFile(path);
-      writeGzip(path, text + std::string(100000, '\n'));
-      std::string badChecksum = readFile(path);
-      badChecksum[badChecksum.size() - 8] ^= 1; // the trailer: checksum, then length
-      const std::pair<const char*, std::string> cases[] = {
-         {"cut within the trailer", whole.substr(0, whole.size() - 4)},
-         {"checksum fails", badChecksum},
-      };
-      for(const auto& c : cases)
+      const lptest::DamagedGzip forms = lptest::damagedGzip(path, text);
+      for(const auto& c : forms.damaged)
       {
          SCOPED_TRACE(text.substr(0, 4) + c.first);
          writePlain(path, c.second);
@@ -179,7 +171,7 @@ TEST(LpFiles, GzipFileCutOrCorruptAfterTheEndLineFails)
          EXPECT_TRUE(lptest::isEmptyLp(lp));
          EXPECT_EQ(rows.num(), 0);
       }
-      writePlain(path, whole);
+      writePlain(path, forms.whole);
       TvnLPBase<double> lp;
       QuietMessages quiet;
       EXPECT_TRUE(lp.loadFromFile(path.c_str()));

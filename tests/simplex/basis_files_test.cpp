@@ -15,6 +15,7 @@
 #include "foundation/name_table.h"
 #include "lu/slufactor.h"
 #include "simplex/solver.h"
+#include "tests/lp/lp_file_test_support.h"
 #include "tests/simplex/basis_test_support.h"
 
 namespace tarven
@@ -360,14 +361,6 @@ TEST_F(BasisFileTest, SolverReadsGzipFilesAndReportsUnopenableOnes)
    rmdir(dir.c_str());
 }
 
-std::string readBytes(const std::string& path)
-{
-   std::ifstream in(path, std::ios::binary);
-   std::ostringstream bytes;
-   bytes << in.rdbuf();
-   return bytes.str();
-}
-
 // The reader stops at ENDATA; a compressed file cut within its trailer, or
 // one whose checksum fails with a long tail after ENDATA, is still refused
 // and leaves the basis as it was.
@@ -377,16 +370,8 @@ TEST_F(BasisFileTest, SolverRefusesACompressedFileCutOrCorruptAfterEndata)
    const std::string gz = dir + "/start.bas.gz";
    const std::string text =
       "NAME  tarven.bas\n" + rec("XL", "x1", "C2") + rec("XU", "x0", "C1") + "ENDATA\n";
-   writeGzip(gz, text);
-   const std::string whole = readBytes(gz);
-   writeGzip(gz, text + std::string(100000, '\n'));
-   std::string badChecksum = readBytes(gz);
-   badChecksum[badChecksum.size() - 8] ^= 1; // the trailer: checksum, then length
-   const std::pair<const char*, std::string> cases[] = {
-      {"cut within the trailer", whole.substr(0, whole.size() - 4)},
-      {"checksum fails", badChecksum},
-   };
-   for(const auto& c : cases)
+   const lptest::DamagedGzip forms = lptest::damagedGzip(gz, text);
+   for(const auto& c : forms.damaged)
    {
       SCOPED_TRACE(c.first);
       std::ofstream(gz, std::ios::binary) << c.second;
@@ -395,7 +380,7 @@ TEST_F(BasisFileTest, SolverRefusesACompressedFileCutOrCorruptAfterEndata)
       EXPECT_FALSE(s.loadBasisFile(gz.c_str(), nullptr, nullptr));
       EXPECT_EQ(statuses(s.descriptor.rowStatuses), before);
    }
-   std::ofstream(gz, std::ios::binary) << whole;
+   std::ofstream(gz, std::ios::binary) << forms.whole;
    EXPECT_TRUE(s.loadBasisFile(gz.c_str(), nullptr, nullptr));
 
    std::remove(gz.c_str());

@@ -230,6 +230,10 @@ void SLUFactor::resetStores()
    uColumnStoreSize = 0;
    lStoreSize = 0;
    lVectorCapacity = 0;
+   // The fill counts go with the stores: a copy of a reset factorization
+   // copies that many entries out of them.
+   uRowStoreUsed = 0;
+   uColumnStoreUsed = 0;
    allocateArray(uRowValues, initialPlaces);
    allocateArray(uRowIndices, initialPlaces);
    uRowStoreSize = initialPlaces;

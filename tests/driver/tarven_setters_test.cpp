@@ -516,6 +516,48 @@ TEST_F(TarvenSettersTest, ACopyUsesItsOwnStrategiesAndLinearSolver)
    EXPECT_EQ(source.simplexSolver.pricer, &source.devexPricer);
 }
 
+TEST_F(TarvenSettersTest, ACopyOfACopyOfASolvedDriverSolvesAlike)
+{
+   // A dense, diagonally dominant 20 x 20 system of equalities with the
+   // solution x = 1: every column is basic, so the factorization fills more
+   // of its stores than a reset linear solver has room for.
+   Tarven source;
+   ASSERT_TRUE(source.changeIntParameter(VERBOSITY, 0));
+   const int size = 20;
+   auto entry = [](int i, int j) { return (i == j ? 40.0 : 0.0) + 1.0 + (i + 2 * j) % 5; };
+   LPRowSetBase<double> rows;
+   for(int i = 0; i < size; ++i)
+   {
+      double side = 0.0;
+      for(int j = 0; j < size; ++j)
+         side += entry(i, j);
+      rows.appendValues(side, OwnedSparseVector<double>(1), side);
+   }
+   source.appendRows(rows);
+   for(int j = 0; j < size; ++j)
+   {
+      OwnedSparseVector<double> column(size);
+      for(int i = 0; i < size; ++i)
+         column.add(i, entry(i, j));
+      source.appendColumn(LPColRecord<double>(1.0 + j % 3, 0.0, column, infinity));
+   }
+   ASSERT_TRUE(source.changeIntParameter(OBJSENSE, SENSE_MAXIMIZE));
+   ASSERT_EQ(source.solveProblem(), TvnSolver::OPTIMAL);
+   const double optimum = source.objectiveValue();
+
+   // The first copy holds a reset linear solver; copying it again copies
+   // that solver (the sanitizer build checks every read).
+   Tarven copy(source);
+   Tarven second;
+   second = copy;
+   ASSERT_TRUE(second.changeIntParameter(VERBOSITY, 0));
+   for(Tarven* driver : {&copy, &second})
+   {
+      ASSERT_EQ(driver->solveProblem(), TvnSolver::OPTIMAL);
+      EXPECT_NEAR(driver->objectiveValue(), optimum, 1e-9 * std::fabs(optimum));
+   }
+}
+
 TEST_F(TarvenSettersTest, ACopyOfASeparateLpGetsItsOwnSeparateLp)
 {
    auto source = std::make_unique<Tarven>();

@@ -4,6 +4,7 @@
 
 #include "driver/tarven.h"
 
+#include <algorithm>
 #include <vector>
 
 #include "driver/solve_statistics.h"
@@ -127,8 +128,10 @@ void Tarven::runRealSimplex(bool retryScaledCopy)
    // return to should the run end in a singular basis.
    const int rowCount = simplexSolver.rowCount();
    const int columnCount = simplexSolver.columnCount();
-   std::vector<VarStatus> startRows(static_cast<std::size_t>(rowCount));
-   std::vector<VarStatus> startColumns(static_cast<std::size_t>(columnCount));
+   // At least one place each: the solver takes no null array, and an LP
+   // without rows or columns has empty ones.
+   std::vector<VarStatus> startRows(static_cast<std::size_t>(std::max(rowCount, 1)));
+   std::vector<VarStatus> startColumns(static_cast<std::size_t>(std::max(columnCount, 1)));
    const bool startKnown = simplexSolver.basisStatus >= TvnBasis::REGULAR && rowCount > 0 &&
                            simplexSolver.exportVarStatuses(startRows.data(), startColumns.data()) !=
                               TvnSolver::NO_PROBLEM;
@@ -252,8 +255,9 @@ bool Tarven::retryOnScaledCopy(TvnSolver::AlgorithmType algorithm, double feasto
 
    const int rows = simplexSolver.rowCount();
    const int columns = simplexSolver.columnCount();
-   std::vector<VarStatus> rowStatus(static_cast<std::size_t>(rows));
-   std::vector<VarStatus> columnStatus(static_cast<std::size_t>(columns));
+   // At least one place each, as for the run's starting basis.
+   std::vector<VarStatus> rowStatus(static_cast<std::size_t>(std::max(rows, 1)));
+   std::vector<VarStatus> columnStatus(static_cast<std::size_t>(std::max(columns, 1)));
    const bool known = simplexSolver.basisStatus >= TvnBasis::REGULAR &&
                       simplexSolver.exportVarStatuses(rowStatus.data(), columnStatus.data()) !=
                          TvnSolver::NO_PROBLEM;

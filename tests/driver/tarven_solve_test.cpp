@@ -390,6 +390,26 @@ TEST(TarvenSolve, EmptyLpIsOptimalInBothPaths)
    }
 }
 
+// Without rows, an improving direction below the optimality tolerance
+// (min -1e-6 x, x >= -1e-4) is neither optimal nor a provable ray: every
+// retry runs, down to the scaled copy, and the solve ends with a status of
+// its own instead of letting the solver's refusal of empty status arrays out.
+TEST(TarvenSolve, LpWithoutRowsThroughEveryRetryEndsWithAStatus)
+{
+   for(const int pricer : {PRICER_AUTO, PRICER_DEVEX})
+   {
+      Tarven driver;
+      driver.changeIntParameter(VERBOSITY, 0);
+      driver.changeIntParameter(PRICER, pricer);
+      driver.changeIntParameter(OBJSENSE, SENSE_MINIMIZE);
+      driver.appendColumn(LPColRecord<double>(-1e-6, -1e-4, OwnedSparseVector<double>(1), infinity));
+      int status = TvnSolver::UNKNOWN;
+      ASSERT_NO_THROW(status = driver.solveProblem()) << "pricer " << pricer;
+      EXPECT_NE(status, TvnSolver::OPTIMAL) << "pricer " << pricer;
+      EXPECT_EQ(driver.solveStatus(), status) << "pricer " << pricer;
+   }
+}
+
 // Tolerances below 1e-12 are raised for the solver (with a warning at level
 // 1), the parameters keep their values.
 TEST(TarvenSolve, ToleranceFloorForTheSolver)

@@ -20,6 +20,7 @@
 #include <string>
 
 #include "driver/solve_statistics.h"
+#include "foundation/messages.h"
 #include "foundation/name_table.h"
 
 namespace tarven
@@ -52,14 +53,41 @@ bool writeWholeFile(const char* fileName, const std::string& text)
    return complete;
 }
 
+bool namesMpsFile(const char* fileName)
+{
+   const std::string name(fileName);
+   return name.size() > 4 && name.compare(name.size() - 4, 4, ".mps") == 0;
+}
+
+/// False, with a message, when the LP has a row whose finite left side
+/// exceeds its finite right side: MPS expresses two sides as a range, and a
+/// negative range reads back with the sides swapped, so such an infeasible
+/// row would come back as a feasible one.
+template <class R>
+bool mpsHoldsEveryRow(const TvnLPBase<R>& lp)
+{
+   for(int i = 0; i < lp.rowCount(); ++i)
+   {
+      const R& lhs = lp.leftSide(i);
+      const R& rhs = lp.rightSide(i);
+      if(lhs > -infinity && rhs < infinity && lhs > rhs)
+      {
+         TVN_MSG_ERROR(messageStream << "EDRVFL01 Row " << i
+                       << " has a left side above its right side, which the MPS format "
+                          "cannot hold: no file written\n";);
+         return false;
+      }
+   }
+   return true;
+}
+
 /// The LP in MPS format when the name ends in ".mps", in LP format otherwise.
 template <class R>
 std::string renderProblem(const TvnLPBase<R>& lp, const char* fileName, const NameTable* rowNames,
                           const NameTable* colNames, const OwnedIndexSet* integerColumns)
 {
    std::ostringstream text;
-   const std::string name(fileName);
-   if(name.size() > 4 && name.compare(name.size() - 4, 4, ".mps") == 0)
+   if(namesMpsFile(fileName))
       lp.emitMpsFormat(text, rowNames, colNames, integerColumns);
    else
       lp.emitLpFormat(text, rowNames, colNames, integerColumns);
@@ -153,7 +181,7 @@ bool Tarven::loadProblemFileRational(const char* fileName, NameTable* rowNames,
 bool Tarven::saveProblemFile(const char* fileName, const NameTable* rowNames,
                              const NameTable* colNames, const OwnedIndexSet* integerColumns) const
 {
-   if(fileName == nullptr)
+   if(fileName == nullptr || (namesMpsFile(fileName) && !mpsHoldsEveryRow(*realProblem)))
       return false;
    return writeWholeFile(fileName,
                          renderProblem(*realProblem, fileName, rowNames, colNames, integerColumns));
@@ -165,7 +193,7 @@ bool Tarven::saveProblemFileRational(const char* fileName, const NameTable* rowN
 {
    // Under real-only synchronization no rational LP is kept.
    if(fileName == nullptr || intParameterValue(SYNCMODE) == SYNCMODE_REAL_ONLY ||
-      rationalProblem == nullptr)
+      rationalProblem == nullptr || (namesMpsFile(fileName) && !mpsHoldsEveryRow(*rationalProblem)))
       return false;
    return writeWholeFile(
       fileName, renderProblem(*rationalProblem, fileName, rowNames, colNames, integerColumns));

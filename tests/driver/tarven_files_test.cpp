@@ -114,6 +114,44 @@ TEST(TarvenFiles, WritersRefuseFilesTheyCannotWrite)
    EXPECT_NE(readFile(writtenPath).find("3 x0 + 5 x1"), std::string::npos) << readFile(writtenPath);
 }
 
+// A row whose left side exceeds its right side makes the LP infeasible. MPS
+// holds two sides only as a range, which would read back with the sides
+// swapped and the LP feasible: both writers refuse that file and leave none.
+// The LP format writes the two sides as two rows and keeps the LP infeasible.
+TEST(TarvenFiles, RowWithCrossedSidesIsNeverWrittenFeasible)
+{
+   struct Case
+   {
+      const char* suffix;
+      bool written;
+   };
+   for(const Case& c : {Case{".mps", false}, Case{".lp", true}})
+   {
+      Tarven driver;
+      quiet(driver);
+      driver.changeIntParameter(SYNCMODE, SYNCMODE_AUTO);
+      driver.appendColumn(LPColRecord<double>(1.0, 0.0, OwnedSparseVector<double>(1), 10.0));
+      driver.appendRow(LPRowRecord<double>(2.0, vectorOf({{0, 1.0}}), 1.0));
+      ASSERT_EQ(driver.solveProblem(), TvnSolver::INFEASIBLE) << c.suffix;
+      for(bool rational : {false, true})
+      {
+         const std::string path =
+            tempPath(std::string(rational ? "crossed_rational" : "crossed") + c.suffix);
+         std::remove(path.c_str());
+         const bool saved = rational ? driver.saveProblemFileRational(path.c_str())
+                                     : driver.saveProblemFile(path.c_str());
+         EXPECT_EQ(saved, c.written) << path;
+         EXPECT_EQ(fileExists(path), c.written) << path;
+         if(!c.written)
+            continue;
+         Tarven again;
+         quiet(again);
+         ASSERT_TRUE(again.loadProblemFile(path.c_str())) << readFile(path);
+         EXPECT_EQ(again.solveProblem(), TvnSolver::INFEASIBLE) << readFile(path);
+      }
+   }
+}
+
 /// Limits the size of files this process writes while alive (writes past the
 /// limit fail instead of raising SIGXFSZ), so that a write stops part-way.
 class FileSizeLimit

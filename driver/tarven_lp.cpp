@@ -8,6 +8,9 @@
 
 #include "driver/parameters.h"
 #include "driver/tarven.h"
+
+#include <string>
+
 #include "foundation/exceptions.h"
 
 namespace tarven
@@ -148,6 +151,22 @@ TvnLPBase<Rational>* mirrorOf(const Tarven& driver)
 {
    return driver.intParameterValue(SYNCMODE) == SYNCMODE_AUTO ? driver.rationalProblem : nullptr;
 }
+
+// A row or column number outside the LP is refused before anything changes:
+// the LP operations index their arrays with it unchecked.
+void requireRow(const Tarven& driver, int i, const char* operation)
+{
+   if(i < 0 || i >= driver.rowCount())
+      throw TvnInterfaceException(std::string("XDRIVE04 ") + operation +
+                                  ": row index outside the LP");
+}
+
+void requireColumn(const Tarven& driver, int j, const char* operation)
+{
+   if(j < 0 || j >= driver.columnCount())
+      throw TvnInterfaceException(std::string("XDRIVE05 ") + operation +
+                                  ": column index outside the LP");
+}
 } // namespace
 
 void Tarven::appendRow(const LPRowRecord<double>& row)
@@ -184,6 +203,7 @@ void Tarven::appendColumns(const LPColSetBase<double>& columns)
 
 void Tarven::replaceRow(int i, const LPRowRecord<double>& row)
 {
+   requireRow(*this, i, "replaceRow");
    applyReplaceRow(i, row);
    if(TvnLPBase<Rational>* exact = mirrorOf(*this))
       exact->replaceRow(i, LPRowRecord<Rational>(row));
@@ -200,6 +220,7 @@ void Tarven::setLeftSideVector(const DenseVectorView<double>& lhs)
 
 void Tarven::setLeftSide(int i, double value)
 {
+   requireRow(*this, i, "setLeftSide");
    applySetLeftSide(i, value);
    if(TvnLPBase<Rational>* exact = mirrorOf(*this))
       exact->setLeftSide(i, Rational(value));
@@ -216,6 +237,7 @@ void Tarven::setRightSideVector(const DenseVectorView<double>& rhs)
 
 void Tarven::setRightSide(int i, double value)
 {
+   requireRow(*this, i, "setRightSide");
    applySetRightSide(i, value);
    if(TvnLPBase<Rational>* exact = mirrorOf(*this))
       exact->setRightSide(i, Rational(value));
@@ -232,6 +254,7 @@ void Tarven::setSideVectors(const DenseVectorView<double>& lhs, const DenseVecto
 
 void Tarven::setSides(int i, double lhs, double rhs)
 {
+   requireRow(*this, i, "setSides");
    applySetSides(i, lhs, rhs);
    if(TvnLPBase<Rational>* exact = mirrorOf(*this))
       exact->setSides(i, Rational(lhs), Rational(rhs));
@@ -240,6 +263,7 @@ void Tarven::setSides(int i, double lhs, double rhs)
 
 void Tarven::replaceColumn(int j, const LPColRecord<double>& column)
 {
+   requireColumn(*this, j, "replaceColumn");
    applyReplaceColumn(j, column);
    if(TvnLPBase<Rational>* exact = mirrorOf(*this))
       exact->replaceColumn(j, LPColRecord<Rational>(column));
@@ -256,6 +280,7 @@ void Tarven::setLowerVector(const DenseVectorView<double>& lower)
 
 void Tarven::setLower(int j, double value)
 {
+   requireColumn(*this, j, "setLower");
    applySetLower(j, value);
    if(TvnLPBase<Rational>* exact = mirrorOf(*this))
       exact->setLower(j, Rational(value));
@@ -272,6 +297,7 @@ void Tarven::setUpperVector(const DenseVectorView<double>& upper)
 
 void Tarven::setUpper(int j, double value)
 {
+   requireColumn(*this, j, "setUpper");
    applySetUpper(j, value);
    if(TvnLPBase<Rational>* exact = mirrorOf(*this))
       exact->setUpper(j, Rational(value));
@@ -289,6 +315,7 @@ void Tarven::setBoundVectors(const DenseVectorView<double>& lower,
 
 void Tarven::setBounds(int j, double lower, double upper)
 {
+   requireColumn(*this, j, "setBounds");
    applySetBounds(j, lower, upper);
    if(TvnLPBase<Rational>* exact = mirrorOf(*this))
       exact->setBounds(j, Rational(lower), Rational(upper));
@@ -305,6 +332,7 @@ void Tarven::setObjectiveVector(const DenseVectorView<double>& objective)
 
 void Tarven::setObjective(int j, double value)
 {
+   requireColumn(*this, j, "setObjective");
    realProblem->setObjective(j, value);
    if(TvnLPBase<Rational>* exact = mirrorOf(*this))
       exact->setObjective(j, Rational(value));
@@ -313,6 +341,8 @@ void Tarven::setObjective(int j, double value)
 
 void Tarven::setEntry(int i, int j, double value)
 {
+   requireRow(*this, i, "setEntry");
+   requireColumn(*this, j, "setEntry");
    applySetEntry(i, j, value);
    if(TvnLPBase<Rational>* exact = mirrorOf(*this))
       exact->setEntry(i, j, Rational(value));
@@ -321,6 +351,7 @@ void Tarven::setEntry(int i, int j, double value)
 
 void Tarven::deleteRow(int i)
 {
+   requireRow(*this, i, "deleteRow");
    applyDeleteRow(i);
    if(TvnLPBase<Rational>* exact = mirrorOf(*this))
       exact->deleteRow(i);
@@ -359,6 +390,7 @@ void Tarven::deleteRowRange(int start, int end, int perm[])
 
 void Tarven::deleteColumn(int j)
 {
+   requireColumn(*this, j, "deleteColumn");
    applyDeleteColumn(j);
    if(TvnLPBase<Rational>* exact = mirrorOf(*this))
       exact->deleteColumn(j);

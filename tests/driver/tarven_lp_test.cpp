@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <initializer_list>
 #include <string>
 #include <utility>
@@ -133,6 +134,56 @@ TEST_F(TarvenLpTest, IndexListsBecomeRemovalMapsAndBadIndicesAreRefused)
    EXPECT_EQ(perm, (std::vector<int>{0, -1, -1, 3, 4}));
    Tarven::rangeToPermutation(3, 9, perm.data(), 5);
    EXPECT_EQ(perm, (std::vector<int>{0, 1, 2, -1, -1}));
+}
+
+// Every change that names one row or column refuses a number outside the LP
+// with an exception before anything changes, in both LPs.
+TEST_F(TarvenLpTest, ChangesNamingARowOrColumnOutsideTheLpAreRefused)
+{
+   const LPRowRecord<double> row(0.0, vectorOf({{0, 1.0}}), 1.0);
+   const LPColRecord<double> column(1.0, 0.0, vectorOf({{0, 1.0}}), 1.0);
+   struct Case
+   {
+      const char* name;
+      std::function<void(Tarven&, int)> change;
+      bool namesRow;
+   };
+   const std::vector<Case> cases = {
+      {"replaceRow", [&](Tarven& d, int k) { d.replaceRow(k, row); }, true},
+      {"setLeftSide", [](Tarven& d, int k) { d.setLeftSide(k, 0.5); }, true},
+      {"setRightSide", [](Tarven& d, int k) { d.setRightSide(k, 0.5); }, true},
+      {"setSides", [](Tarven& d, int k) { d.setSides(k, 0.5, 0.75); }, true},
+      {"deleteRow", [](Tarven& d, int k) { d.deleteRow(k); }, true},
+      {"setEntry row", [](Tarven& d, int k) { d.setEntry(k, 0, 9.0); }, true},
+      {"replaceColumn", [&](Tarven& d, int k) { d.replaceColumn(k, column); }, false},
+      {"setLower", [](Tarven& d, int k) { d.setLower(k, 0.5); }, false},
+      {"setUpper", [](Tarven& d, int k) { d.setUpper(k, 0.5); }, false},
+      {"setBounds", [](Tarven& d, int k) { d.setBounds(k, 0.5, 0.75); }, false},
+      {"setObjective", [](Tarven& d, int k) { d.setObjective(k, 9.0); }, false},
+      {"deleteColumn", [](Tarven& d, int k) { d.deleteColumn(k); }, false},
+      {"setEntry column", [](Tarven& d, int k) { d.setEntry(0, k, 9.0); }, false},
+   };
+   for(const Case& c : cases)
+   {
+      Tarven driver;
+      ASSERT_TRUE(driver.changeIntParameter(SYNCMODE, SYNCMODE_AUTO));
+      buildLp(driver, {{1.0, 4.0}, {2.0, 6.0}}, {{0.0, 3.0}, {0.0, inf}, {-1.0, 1.0}});
+      const int size = c.namesRow ? driver.rowCount() : driver.columnCount();
+      for(const int k : {-1, size, size + 100})
+      {
+         EXPECT_THROW(c.change(driver, k), TvnInterfaceException) << c.name << " " << k;
+         ASSERT_EQ(driver.rowCount(), 2) << c.name << " " << k;
+         ASSERT_EQ(driver.columnCount(), 3) << c.name << " " << k;
+         EXPECT_EQ(driver.rowCountRational(), 2) << c.name << " " << k;
+         EXPECT_EQ(driver.columnCountRational(), 3) << c.name << " " << k;
+         EXPECT_TRUE(driver.compareRealAndRationalLP(true, true, true)) << c.name << " " << k;
+         EXPECT_EQ(driver.leftSide(1), 2.0) << c.name;
+         EXPECT_EQ(driver.upperBound(2), 1.0) << c.name;
+         EXPECT_EQ(driver.objective(2), 3.0) << c.name;
+      }
+      // The last row and column are still taken.
+      EXPECT_NO_THROW(c.change(driver, size - 1)) << c.name;
+   }
 }
 
 TEST_F(TarvenLpTest, RemovalByListOrRangeTakesTheRowsAndColumnsNamed)

@@ -6,6 +6,7 @@
 // worker (which repairs the stored basis); under SYNCMODE_MANUAL only the
 // rational LP changes. Every change that happens invalidates the solution.
 
+#include <string>
 #include <vector>
 
 #include "driver/tarven.h"
@@ -46,6 +47,21 @@ const TvnLPBase<Rational>& existingLP(const TvnLPBase<Rational>* lp)
    return *lp;
 }
 
+/// A row or column number outside the rational LP is refused before
+/// anything changes: the LP operations index their arrays with it unchecked.
+void requireRationalRow(const TvnLPBase<Rational>& lp, int i, const char* operation)
+{
+   if(i < 0 || i >= lp.rowCount())
+      throw TvnInterfaceException(std::string("XEXACT03 ") + operation +
+                                  ": row index outside the rational LP");
+}
+
+void requireRationalColumn(const TvnLPBase<Rational>& lp, int j, const char* operation)
+{
+   if(j < 0 || j >= lp.columnCount())
+      throw TvnInterfaceException(std::string("XEXACT04 ") + operation +
+                                  ": column index outside the rational LP");
+}
 } // namespace
 
 // ---------------------------------------------------------------------------
@@ -215,8 +231,12 @@ void Tarven::appendColumnsRational(const LPColSetBase<Rational>& columns)
 
 void Tarven::replaceRowRational(int i, const LPRowRecord<Rational>& row)
 {
-   changeRationalLP([&] { rationalProblem->replaceRow(i, row); },
-                    [&] { applyReplaceRow(i, LPRowRecord<double>(row)); });
+   changeRationalLP(
+      [&] {
+         requireRationalRow(*rationalProblem, i, "replaceRowRational");
+         rationalProblem->replaceRow(i, row);
+      },
+      [&] { applyReplaceRow(i, LPRowRecord<double>(row)); });
 }
 
 void Tarven::setLeftSideVectorRational(const DenseVectorView<Rational>& lhs)
@@ -227,8 +247,12 @@ void Tarven::setLeftSideVectorRational(const DenseVectorView<Rational>& lhs)
 
 void Tarven::setLeftSideRational(int i, const Rational& value)
 {
-   changeRationalLP([&] { rationalProblem->setLeftSide(i, value); },
-                    [&] { applySetLeftSide(i, static_cast<double>(value)); });
+   changeRationalLP(
+      [&] {
+         requireRationalRow(*rationalProblem, i, "setLeftSideRational");
+         rationalProblem->setLeftSide(i, value);
+      },
+      [&] { applySetLeftSide(i, static_cast<double>(value)); });
 }
 
 void Tarven::setRightSideVectorRational(const DenseVectorView<Rational>& rhs)
@@ -239,8 +263,12 @@ void Tarven::setRightSideVectorRational(const DenseVectorView<Rational>& rhs)
 
 void Tarven::setRightSideRational(int i, const Rational& value)
 {
-   changeRationalLP([&] { rationalProblem->setRightSide(i, value); },
-                    [&] { applySetRightSide(i, static_cast<double>(value)); });
+   changeRationalLP(
+      [&] {
+         requireRationalRow(*rationalProblem, i, "setRightSideRational");
+         rationalProblem->setRightSide(i, value);
+      },
+      [&] { applySetRightSide(i, static_cast<double>(value)); });
 }
 
 void Tarven::setSideVectorsRational(const DenseVectorView<Rational>& lhs,
@@ -252,16 +280,24 @@ void Tarven::setSideVectorsRational(const DenseVectorView<Rational>& lhs,
 
 void Tarven::setSidesRational(int i, const Rational& lhs, const Rational& rhs)
 {
-   changeRationalLP([&] { rationalProblem->setSides(i, lhs, rhs); },
-                    [&] {
+   changeRationalLP(
+      [&] {
+         requireRationalRow(*rationalProblem, i, "setSidesRational");
+         rationalProblem->setSides(i, lhs, rhs);
+      },
+      [&] {
                        applySetSides(i, static_cast<double>(lhs), static_cast<double>(rhs));
                     });
 }
 
 void Tarven::replaceColumnRational(int j, const LPColRecord<Rational>& column)
 {
-   changeRationalLP([&] { rationalProblem->replaceColumn(j, column); },
-                    [&] { applyReplaceColumn(j, LPColRecord<double>(column)); });
+   changeRationalLP(
+      [&] {
+         requireRationalColumn(*rationalProblem, j, "replaceColumnRational");
+         rationalProblem->replaceColumn(j, column);
+      },
+      [&] { applyReplaceColumn(j, LPColRecord<double>(column)); });
 }
 
 void Tarven::setLowerVectorRational(const DenseVectorView<Rational>& lower)
@@ -272,8 +308,12 @@ void Tarven::setLowerVectorRational(const DenseVectorView<Rational>& lower)
 
 void Tarven::setLowerRational(int j, const Rational& value)
 {
-   changeRationalLP([&] { rationalProblem->setLower(j, value); },
-                    [&] { applySetLower(j, static_cast<double>(value)); });
+   changeRationalLP(
+      [&] {
+         requireRationalColumn(*rationalProblem, j, "setLowerRational");
+         rationalProblem->setLower(j, value);
+      },
+      [&] { applySetLower(j, static_cast<double>(value)); });
 }
 
 void Tarven::setUpperVectorRational(const DenseVectorView<Rational>& upper)
@@ -284,8 +324,12 @@ void Tarven::setUpperVectorRational(const DenseVectorView<Rational>& upper)
 
 void Tarven::setUpperRational(int j, const Rational& value)
 {
-   changeRationalLP([&] { rationalProblem->setUpper(j, value); },
-                    [&] { applySetUpper(j, static_cast<double>(value)); });
+   changeRationalLP(
+      [&] {
+         requireRationalColumn(*rationalProblem, j, "setUpperRational");
+         rationalProblem->setUpper(j, value);
+      },
+      [&] { applySetUpper(j, static_cast<double>(value)); });
 }
 
 void Tarven::setBoundVectorsRational(const DenseVectorView<Rational>& lower,
@@ -297,8 +341,12 @@ void Tarven::setBoundVectorsRational(const DenseVectorView<Rational>& lower,
 
 void Tarven::setBoundsRational(int j, const Rational& lower, const Rational& upper)
 {
-   changeRationalLP([&] { rationalProblem->setBounds(j, lower, upper); },
-                    [&] {
+   changeRationalLP(
+      [&] {
+         requireRationalColumn(*rationalProblem, j, "setBoundsRational");
+         rationalProblem->setBounds(j, lower, upper);
+      },
+      [&] {
                        applySetBounds(j, static_cast<double>(lower), static_cast<double>(upper));
                     });
 }
@@ -313,20 +361,33 @@ void Tarven::setObjectiveVectorRational(const DenseVectorView<Rational>& objecti
 
 void Tarven::setObjectiveRational(int j, const Rational& value)
 {
-   changeRationalLP([&] { rationalProblem->setObjective(j, value); },
-                    [&] { realProblem->setObjective(j, static_cast<double>(value)); });
+   changeRationalLP(
+      [&] {
+         requireRationalColumn(*rationalProblem, j, "setObjectiveRational");
+         rationalProblem->setObjective(j, value);
+      },
+      [&] { realProblem->setObjective(j, static_cast<double>(value)); });
 }
 
 void Tarven::setEntryRational(int i, int j, const Rational& value)
 {
-   changeRationalLP([&] { rationalProblem->setEntry(i, j, value); },
-                    [&] { applySetEntry(i, j, static_cast<double>(value)); });
+   changeRationalLP(
+      [&] {
+         requireRationalRow(*rationalProblem, i, "setEntryRational");
+         requireRationalColumn(*rationalProblem, j, "setEntryRational");
+         rationalProblem->setEntry(i, j, value);
+      },
+      [&] { applySetEntry(i, j, static_cast<double>(value)); });
 }
 
 void Tarven::deleteRowRational(int i)
 {
-   changeRationalLP([&] { rationalProblem->deleteRow(i); },
-                    [&] { applyDeleteRow(i); });
+   changeRationalLP(
+      [&] {
+         requireRationalRow(*rationalProblem, i, "deleteRowRational");
+         rationalProblem->deleteRow(i);
+      },
+      [&] { applyDeleteRow(i); });
 }
 
 // The floating-point removal gets the permutation as the rational removal
@@ -340,8 +401,12 @@ void Tarven::deleteFlaggedRowsRational(int perm[])
 
 void Tarven::deleteColumnRational(int j)
 {
-   changeRationalLP([&] { rationalProblem->deleteColumn(j); },
-                    [&] { applyDeleteColumn(j); });
+   changeRationalLP(
+      [&] {
+         requireRationalColumn(*rationalProblem, j, "deleteColumnRational");
+         rationalProblem->deleteColumn(j);
+      },
+      [&] { applyDeleteColumn(j); });
 }
 
 void Tarven::deleteFlaggedColumnsRational(int perm[])

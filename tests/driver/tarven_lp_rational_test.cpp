@@ -4,7 +4,9 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <string>
+#include <vector>
 
 #include "driver/tarven.h"
 #include "exact_test_support.h"
@@ -133,6 +135,66 @@ TEST(RationalChanges, MirroredUnderAutoIgnoredUnderRealOnlyLocalUnderManual)
       driver.clearProblemRational();
       EXPECT_EQ(driver.columnCountRational(), 0);
       EXPECT_EQ(driver.columnCount(), c.mode == SYNCMODE_AUTO ? 0 : 1);
+   }
+}
+
+// Every rational change that names one row or column refuses a number
+// outside the rational LP with an exception before either LP changes.
+TEST(RationalChanges, ChangesNamingARowOrColumnOutsideTheLpAreRefused)
+{
+   const LPRowRecord<Rational> row(LPRowRecord<double>(0.0, OwnedSparseVector<double>(1), 1.0));
+   const LPColRecord<Rational> column(
+      LPColRecord<double>(1.0, 0.0, OwnedSparseVector<double>(1), 1.0));
+   struct Case
+   {
+      const char* name;
+      std::function<void(Tarven&, int)> change;
+      bool namesRow;
+   };
+   const std::vector<Case> cases = {
+      {"replaceRowRational", [&](Tarven& d, int k) { d.replaceRowRational(k, row); }, true},
+      {"setLeftSideRational", [](Tarven& d, int k) { d.setLeftSideRational(k, tenth()); }, true},
+      {"setRightSideRational", [](Tarven& d, int k) { d.setRightSideRational(k, tenth()); }, true},
+      {"setSidesRational", [](Tarven& d, int k) { d.setSidesRational(k, 0, tenth()); }, true},
+      {"deleteRowRational", [](Tarven& d, int k) { d.deleteRowRational(k); }, true},
+      {"setEntryRational row", [](Tarven& d, int k) { d.setEntryRational(k, 0, tenth()); }, true},
+      {"replaceColumnRational", [&](Tarven& d, int k) { d.replaceColumnRational(k, column); },
+       false},
+      {"setLowerRational", [](Tarven& d, int k) { d.setLowerRational(k, tenth()); }, false},
+      {"setUpperRational", [](Tarven& d, int k) { d.setUpperRational(k, tenth()); }, false},
+      {"setBoundsRational", [](Tarven& d, int k) { d.setBoundsRational(k, 0, tenth()); }, false},
+      {"setObjectiveRational", [](Tarven& d, int k) { d.setObjectiveRational(k, tenth()); },
+       false},
+      {"deleteColumnRational", [](Tarven& d, int k) { d.deleteColumnRational(k); }, false},
+      {"setEntryRational column", [](Tarven& d, int k) { d.setEntryRational(0, k, tenth()); },
+       false},
+   };
+   for(const int mode : {SYNCMODE_AUTO, SYNCMODE_MANUAL})
+   {
+      for(const Case& c : cases)
+      {
+         SCOPED_TRACE(std::string(c.name) + " mode " + std::to_string(mode));
+         Tarven driver;
+         ASSERT_TRUE(driver.changeIntParameter(VERBOSITY, 0));
+         ASSERT_TRUE(driver.changeIntParameter(SYNCMODE, mode));
+         ASSERT_TRUE(driver.changeIntParameter(READMODE, READMODE_RATIONAL));
+         loadLpText(driver, "outside",
+                    "Minimize\n obj: x + 2 y\nSubject To\n c1: x + y >= 1\n c2: x - y <= 3\n"
+                    "Bounds\n x <= 4\nEnd\n");
+         const int size = c.namesRow ? driver.rowCountRational() : driver.columnCountRational();
+         for(const int k : {-1, size, size + 100})
+         {
+            EXPECT_THROW(c.change(driver, k), TvnInterfaceException) << k;
+            ASSERT_EQ(driver.rowCountRational(), 2) << k;
+            ASSERT_EQ(driver.columnCountRational(), 2) << k;
+            EXPECT_EQ(driver.upperBoundRational(0), Rational(4)) << k;
+            if(mode == SYNCMODE_AUTO)
+            {
+               EXPECT_TRUE(driver.compareRealAndRationalLP(true, true, true)) << k;
+            }
+         }
+         EXPECT_NO_THROW(c.change(driver, size - 1));
+      }
    }
 }
 

@@ -81,17 +81,25 @@ bool mpsHoldsEveryRow(const TvnLPBase<R>& lp)
    return true;
 }
 
-/// The LP in MPS format when the name ends in ".mps", in LP format otherwise.
+/// Writes the LP as the whole file: MPS format when the name ends in ".mps"
+/// (refused, with nothing written, when the LP has a row MPS cannot hold),
+/// LP format otherwise. False when nothing or not all of it was written.
 template <class R>
-std::string renderProblem(const TvnLPBase<R>& lp, const char* fileName, const NameTable* rowNames,
-                          const NameTable* colNames, const OwnedIndexSet* integerColumns)
+bool writeProblem(const TvnLPBase<R>& lp, const char* fileName, const NameTable* rowNames,
+                  const NameTable* colNames, const OwnedIndexSet* integerColumns)
 {
+   if(fileName == nullptr)
+      return false;
    std::ostringstream text;
    if(namesMpsFile(fileName))
+   {
+      if(!mpsHoldsEveryRow(lp))
+         return false;
       lp.emitMpsFormat(text, rowNames, colNames, integerColumns);
+   }
    else
       lp.emitLpFormat(text, rowNames, colNames, integerColumns);
-   return text.str();
+   return writeWholeFile(fileName, text.str());
 }
 
 /// Name of entry n in the table when the table holds that number, else the
@@ -181,10 +189,7 @@ bool Tarven::loadProblemFileRational(const char* fileName, NameTable* rowNames,
 bool Tarven::saveProblemFile(const char* fileName, const NameTable* rowNames,
                              const NameTable* colNames, const OwnedIndexSet* integerColumns) const
 {
-   if(fileName == nullptr || (namesMpsFile(fileName) && !mpsHoldsEveryRow(*realProblem)))
-      return false;
-   return writeWholeFile(fileName,
-                         renderProblem(*realProblem, fileName, rowNames, colNames, integerColumns));
+   return writeProblem(*realProblem, fileName, rowNames, colNames, integerColumns);
 }
 
 bool Tarven::saveProblemFileRational(const char* fileName, const NameTable* rowNames,
@@ -192,11 +197,9 @@ bool Tarven::saveProblemFileRational(const char* fileName, const NameTable* rowN
                                      const OwnedIndexSet* integerColumns) const
 {
    // Under real-only synchronization no rational LP is kept.
-   if(fileName == nullptr || intParameterValue(SYNCMODE) == SYNCMODE_REAL_ONLY ||
-      rationalProblem == nullptr || (namesMpsFile(fileName) && !mpsHoldsEveryRow(*rationalProblem)))
+   if(intParameterValue(SYNCMODE) == SYNCMODE_REAL_ONLY || rationalProblem == nullptr)
       return false;
-   return writeWholeFile(
-      fileName, renderProblem(*rationalProblem, fileName, rowNames, colNames, integerColumns));
+   return writeProblem(*rationalProblem, fileName, rowNames, colNames, integerColumns);
 }
 
 bool Tarven::loadBasisFile(const char* fileName, const NameTable* rowNames,
@@ -273,8 +276,7 @@ void Tarven::saveSnapshot(const char* baseName, const NameTable* rowNames,
 {
    const std::string base(baseName != nullptr ? baseName : "");
    writeSettingsFile((base + ".set").c_str(), false);
-   writeWholeFile((base + ".mps").c_str(),
-                  renderProblem(*realProblem, ".mps", rowNames, colNames, nullptr));
+   writeProblem(*realProblem, (base + ".mps").c_str(), rowNames, colNames, nullptr);
    saveBasisFile((base + ".bas").c_str(), rowNames, colNames);
 }
 
@@ -284,8 +286,7 @@ void Tarven::saveSnapshotRational(const char* baseName, const NameTable* rowName
    const std::string base(baseName != nullptr ? baseName : "");
    writeSettingsFile((base + ".set").c_str(), false);
    if(intParameterValue(SYNCMODE) != SYNCMODE_REAL_ONLY && rationalProblem != nullptr)
-      writeWholeFile((base + ".mps").c_str(),
-                     renderProblem(*rationalProblem, ".mps", rowNames, colNames, nullptr));
+      writeProblem(*rationalProblem, (base + ".mps").c_str(), rowNames, colNames, nullptr);
    saveBasisFile((base + ".bas").c_str(), rowNames, colNames);
 }
 

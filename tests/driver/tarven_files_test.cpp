@@ -150,6 +150,25 @@ TEST(TarvenFiles, RowWithCrossedSidesIsNeverWrittenFeasible)
          EXPECT_EQ(again.solveProblem(), TvnSolver::INFEASIBLE) << readFile(path);
       }
    }
+   // A snapshot writes its LP as MPS, so it leaves that file out for such an LP.
+   Tarven driver;
+   quiet(driver);
+   driver.changeIntParameter(SYNCMODE, SYNCMODE_AUTO);
+   driver.appendColumn(LPColRecord<double>(1.0, 0.0, OwnedSparseVector<double>(1), 10.0));
+   driver.appendRow(LPRowRecord<double>(2.0, vectorOf({{0, 1.0}}), 1.0));
+   for(bool rational : {false, true})
+   {
+      const std::string stem = rational ? "crossed_snapshot_rational" : "crossed_snapshot";
+      const std::string base = tempPath(stem);
+      for(const char* suffix : {".set", ".mps", ".bas"})
+         std::remove(tempPath(stem + suffix).c_str());
+      if(rational)
+         driver.saveSnapshotRational(base.c_str());
+      else
+         driver.saveSnapshot(base.c_str());
+      EXPECT_TRUE(fileExists(base + ".set")) << stem;
+      EXPECT_FALSE(fileExists(base + ".mps")) << stem;
+   }
 }
 
 /// Limits the size of files this process writes while alive (writes past the
@@ -369,6 +388,8 @@ TEST(TarvenFiles, SnapshotReadsBack)
       ASSERT_TRUE(fileExists(base + ".set"));
       ASSERT_TRUE(fileExists(base + ".mps"));
       ASSERT_TRUE(fileExists(base + ".bas"));
+      // In MPS format, as the name says.
+      EXPECT_NE(readFile(base + ".mps").find("\nROWS\n"), std::string::npos) << readFile(base + ".mps");
 
       Tarven again;
       quiet(again);

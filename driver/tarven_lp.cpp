@@ -6,11 +6,10 @@
 // SYNCMODE_AUTO, to the rational LP with every number converted exactly, and
 // ends with invalidateSolution.
 
-#include "driver/parameters.h"
-#include "driver/tarven.h"
-
 #include <string>
 
+#include "driver/parameters.h"
+#include "driver/tarven.h"
 #include "foundation/exceptions.h"
 
 namespace tarven

@@ -285,9 +285,7 @@ void Tarven::setSidesRational(int i, const Rational& lhs, const Rational& rhs)
          requireRationalRow(*rationalProblem, i, "setSidesRational");
          rationalProblem->setSides(i, lhs, rhs);
       },
-      [&] {
-                       applySetSides(i, static_cast<double>(lhs), static_cast<double>(rhs));
-                    });
+      [&] { applySetSides(i, static_cast<double>(lhs), static_cast<double>(rhs)); });
 }
 
 void Tarven::replaceColumnRational(int j, const LPColRecord<Rational>& column)
@@ -346,9 +344,7 @@ void Tarven::setBoundsRational(int j, const Rational& lower, const Rational& upp
          requireRationalColumn(*rationalProblem, j, "setBoundsRational");
          rationalProblem->setBounds(j, lower, upper);
       },
-      [&] {
-                       applySetBounds(j, static_cast<double>(lower), static_cast<double>(upper));
-                    });
+      [&] { applySetBounds(j, static_cast<double>(lower), static_cast<double>(upper)); });
 }
 
 // The objective changes have no worker: they touch no basis status.

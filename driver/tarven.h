@@ -205,7 +205,8 @@ public:
    bool applySettingString(const char* text);
 
    // ---------------------------------------------------------------------
-   // Reading the floating-point LP (tarven_lp.cpp)
+   // Reading the floating-point LP (tarven_lp.cpp). A row or column number
+   // outside the LP throws TvnInterfaceException, as does a range with one.
    // ---------------------------------------------------------------------
 
    int rowCount() const;
@@ -433,7 +434,8 @@ public:
    // ---------------------------------------------------------------------
 
    // Reading the rational LP (tarven_lp_rational.cpp). Without one the
-   // counts answer as for an empty LP and the readers of its data throw.
+   // counts answer as for an empty LP and the readers of its data throw; so
+   // does a row or column number outside it.
    int rowCountRational() const;
    int columnCountRational() const;
    int nonzeroCountRational() const;

@@ -15,6 +15,56 @@
 namespace tarven
 {
 
+namespace
+{
+// A row or column number outside the LP is refused before anything is read
+// or changed: the LP operations index their arrays with it unchecked. The
+// readers may run in the caller's loops, so the check is one inline
+// comparison and the message is built out of line.
+[[noreturn]] void refuseRow(const char* operation)
+{
+   throw TvnInterfaceException(std::string("XDRIVE04 ") + operation +
+                               ": row index outside the LP");
+}
+
+[[noreturn]] void refuseColumn(const char* operation)
+{
+   throw TvnInterfaceException(std::string("XDRIVE05 ") + operation +
+                               ": column index outside the LP");
+}
+
+inline void requireRow(const Tarven& driver, int i, const char* operation)
+{
+   if(i < 0 || i >= driver.realProblem->rowCount())
+      refuseRow(operation);
+}
+
+inline void requireColumn(const Tarven& driver, int j, const char* operation)
+{
+   if(j < 0 || j >= driver.realProblem->columnCount())
+      refuseColumn(operation);
+}
+
+/// A range start..end names rows or columns only when it is not empty.
+inline void requireRowRange(const Tarven& driver, int start, int end, const char* operation)
+{
+   if(start <= end)
+   {
+      requireRow(driver, start, operation);
+      requireRow(driver, end, operation);
+   }
+}
+
+inline void requireColumnRange(const Tarven& driver, int start, int end, const char* operation)
+{
+   if(start <= end)
+   {
+      requireColumn(driver, start, operation);
+      requireColumn(driver, end, operation);
+   }
+}
+} // namespace
+
 // ---------------------------------------------------------------------------
 // Reading
 // ---------------------------------------------------------------------------
@@ -46,16 +96,19 @@ double Tarven::largestAbsEntry() const
 
 void Tarven::extractRow(int i, LPRowRecord<double>& row) const
 {
+   requireRow(*this, i, "extractRow");
    realProblem->extractRow(i, row);
 }
 
 void Tarven::extractRows(int start, int end, LPRowSetBase<double>& rows) const
 {
+   requireRowRange(*this, start, end, "extractRows");
    realProblem->extractRows(start, end, rows);
 }
 
 const SparseVector<double>& Tarven::rowVector(int i) const
 {
+   requireRow(*this, i, "rowVector");
    return realProblem->rowVector(i);
 }
 
@@ -66,6 +119,7 @@ const DenseVector<double>& Tarven::rightSideVector() const
 
 double Tarven::rightSide(int i) const
 {
+   requireRow(*this, i, "rightSide");
    return realProblem->rightSide(i);
 }
 
@@ -76,26 +130,31 @@ const DenseVector<double>& Tarven::leftSideVector() const
 
 double Tarven::leftSide(int i) const
 {
+   requireRow(*this, i, "leftSide");
    return realProblem->leftSide(i);
 }
 
 RowKind Tarven::rowKind(int i) const
 {
+   requireRow(*this, i, "rowKind");
    return realProblem->rowKind(i);
 }
 
 void Tarven::extractColumn(int j, LPColRecord<double>& column) const
 {
+   requireColumn(*this, j, "extractColumn");
    realProblem->extractColumn(j, column);
 }
 
 void Tarven::extractColumns(int start, int end, LPColSetBase<double>& columns) const
 {
+   requireColumnRange(*this, start, end, "extractColumns");
    realProblem->extractColumns(start, end, columns);
 }
 
 const SparseVector<double>& Tarven::columnVector(int j) const
 {
+   requireColumn(*this, j, "columnVector");
    return realProblem->columnVector(j);
 }
 
@@ -106,6 +165,7 @@ const DenseVector<double>& Tarven::upperBoundVector() const
 
 double Tarven::upperBound(int j) const
 {
+   requireColumn(*this, j, "upperBound");
    return realProblem->upperBound(j);
 }
 
@@ -116,6 +176,7 @@ const DenseVector<double>& Tarven::lowerBoundVector() const
 
 double Tarven::lowerBound(int j) const
 {
+   requireColumn(*this, j, "lowerBound");
    return realProblem->lowerBound(j);
 }
 
@@ -126,6 +187,7 @@ void Tarven::extractObjective(DenseVector<double>& objective) const
 
 double Tarven::objective(int j) const
 {
+   requireColumn(*this, j, "objective");
    return realProblem->objective(j);
 }
 
@@ -136,6 +198,7 @@ const DenseVector<double>& Tarven::storedObjectiveVector() const
 
 double Tarven::storedObjective(int j) const
 {
+   requireColumn(*this, j, "storedObjective");
    return realProblem->storedObjective(j);
 }
 
@@ -149,22 +212,6 @@ namespace
 TvnLPBase<Rational>* mirrorOf(const Tarven& driver)
 {
    return driver.intParameterValue(SYNCMODE) == SYNCMODE_AUTO ? driver.rationalProblem : nullptr;
-}
-
-// A row or column number outside the LP is refused before anything changes:
-// the LP operations index their arrays with it unchecked.
-void requireRow(const Tarven& driver, int i, const char* operation)
-{
-   if(i < 0 || i >= driver.rowCount())
-      throw TvnInterfaceException(std::string("XDRIVE04 ") + operation +
-                                  ": row index outside the LP");
-}
-
-void requireColumn(const Tarven& driver, int j, const char* operation)
-{
-   if(j < 0 || j >= driver.columnCount())
-      throw TvnInterfaceException(std::string("XDRIVE05 ") + operation +
-                                  ": column index outside the LP");
 }
 } // namespace
 

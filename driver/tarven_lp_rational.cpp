@@ -47,20 +47,52 @@ const TvnLPBase<Rational>& existingLP(const TvnLPBase<Rational>* lp)
    return *lp;
 }
 
-/// A row or column number outside the rational LP is refused before
-/// anything changes: the LP operations index their arrays with it unchecked.
-void requireRationalRow(const TvnLPBase<Rational>& lp, int i, const char* operation)
+// A row or column number outside the rational LP is refused before
+// anything is read or changed: the LP operations index their arrays with it
+// unchecked. One inline comparison, the message built out of line.
+[[noreturn]] void refuseRationalRow(const char* operation)
 {
-   if(i < 0 || i >= lp.rowCount())
-      throw TvnInterfaceException(std::string("XEXACT03 ") + operation +
-                                  ": row index outside the rational LP");
+   throw TvnInterfaceException(std::string("XEXACT03 ") + operation +
+                               ": row index outside the rational LP");
 }
 
-void requireRationalColumn(const TvnLPBase<Rational>& lp, int j, const char* operation)
+[[noreturn]] void refuseRationalColumn(const char* operation)
+{
+   throw TvnInterfaceException(std::string("XEXACT04 ") + operation +
+                               ": column index outside the rational LP");
+}
+
+inline void requireRationalRow(const TvnLPBase<Rational>& lp, int i, const char* operation)
+{
+   if(i < 0 || i >= lp.rowCount())
+      refuseRationalRow(operation);
+}
+
+inline void requireRationalColumn(const TvnLPBase<Rational>& lp, int j, const char* operation)
 {
    if(j < 0 || j >= lp.columnCount())
-      throw TvnInterfaceException(std::string("XEXACT04 ") + operation +
-                                  ": column index outside the rational LP");
+      refuseRationalColumn(operation);
+}
+
+/// A range start..end names rows or columns only when it is not empty.
+inline void requireRationalRowRange(const TvnLPBase<Rational>& lp, int start, int end,
+                                    const char* operation)
+{
+   if(start <= end)
+   {
+      requireRationalRow(lp, start, operation);
+      requireRationalRow(lp, end, operation);
+   }
+}
+
+inline void requireRationalColumnRange(const TvnLPBase<Rational>& lp, int start, int end,
+                                       const char* operation)
+{
+   if(start <= end)
+   {
+      requireRationalColumn(lp, start, operation);
+      requireRationalColumn(lp, end, operation);
+   }
 }
 } // namespace
 
@@ -96,17 +128,23 @@ Rational Tarven::largestAbsEntryRational() const
 
 void Tarven::extractRowRational(int i, LPRowRecord<Rational>& row) const
 {
-   existingLP(rationalProblem).extractRow(i, row);
+   const TvnLPBase<Rational>& lp = existingLP(rationalProblem);
+   requireRationalRow(lp, i, "extractRowRational");
+   lp.extractRow(i, row);
 }
 
 void Tarven::extractRowsRational(int start, int end, LPRowSetBase<Rational>& rows) const
 {
-   existingLP(rationalProblem).extractRows(start, end, rows);
+   const TvnLPBase<Rational>& lp = existingLP(rationalProblem);
+   requireRationalRowRange(lp, start, end, "extractRowsRational");
+   lp.extractRows(start, end, rows);
 }
 
 const SparseVector<Rational>& Tarven::rowVectorRational(int i) const
 {
-   return existingLP(rationalProblem).rowVector(i);
+   const TvnLPBase<Rational>& lp = existingLP(rationalProblem);
+   requireRationalRow(lp, i, "rowVectorRational");
+   return lp.rowVector(i);
 }
 
 const DenseVector<Rational>& Tarven::rightSideVectorRational() const
@@ -116,7 +154,9 @@ const DenseVector<Rational>& Tarven::rightSideVectorRational() const
 
 Rational Tarven::rightSideRational(int i) const
 {
-   return existingLP(rationalProblem).rightSide(i);
+   const TvnLPBase<Rational>& lp = existingLP(rationalProblem);
+   requireRationalRow(lp, i, "rightSideRational");
+   return lp.rightSide(i);
 }
 
 const DenseVector<Rational>& Tarven::leftSideVectorRational() const
@@ -126,27 +166,37 @@ const DenseVector<Rational>& Tarven::leftSideVectorRational() const
 
 Rational Tarven::leftSideRational(int i) const
 {
-   return existingLP(rationalProblem).leftSide(i);
+   const TvnLPBase<Rational>& lp = existingLP(rationalProblem);
+   requireRationalRow(lp, i, "leftSideRational");
+   return lp.leftSide(i);
 }
 
 RowKind Tarven::rowKindRational(int i) const
 {
-   return existingLP(rationalProblem).rowKind(i);
+   const TvnLPBase<Rational>& lp = existingLP(rationalProblem);
+   requireRationalRow(lp, i, "rowKindRational");
+   return lp.rowKind(i);
 }
 
 void Tarven::extractColumnRational(int j, LPColRecord<Rational>& column) const
 {
-   existingLP(rationalProblem).extractColumn(j, column);
+   const TvnLPBase<Rational>& lp = existingLP(rationalProblem);
+   requireRationalColumn(lp, j, "extractColumnRational");
+   lp.extractColumn(j, column);
 }
 
 void Tarven::extractColumnsRational(int start, int end, LPColSetBase<Rational>& columns) const
 {
-   existingLP(rationalProblem).extractColumns(start, end, columns);
+   const TvnLPBase<Rational>& lp = existingLP(rationalProblem);
+   requireRationalColumnRange(lp, start, end, "extractColumnsRational");
+   lp.extractColumns(start, end, columns);
 }
 
 const SparseVector<Rational>& Tarven::columnVectorRational(int j) const
 {
-   return existingLP(rationalProblem).columnVector(j);
+   const TvnLPBase<Rational>& lp = existingLP(rationalProblem);
+   requireRationalColumn(lp, j, "columnVectorRational");
+   return lp.columnVector(j);
 }
 
 const DenseVector<Rational>& Tarven::upperBoundVectorRational() const
@@ -156,7 +206,9 @@ const DenseVector<Rational>& Tarven::upperBoundVectorRational() const
 
 Rational Tarven::upperBoundRational(int j) const
 {
-   return existingLP(rationalProblem).upperBound(j);
+   const TvnLPBase<Rational>& lp = existingLP(rationalProblem);
+   requireRationalColumn(lp, j, "upperBoundRational");
+   return lp.upperBound(j);
 }
 
 const DenseVector<Rational>& Tarven::lowerBoundVectorRational() const
@@ -166,7 +218,9 @@ const DenseVector<Rational>& Tarven::lowerBoundVectorRational() const
 
 Rational Tarven::lowerBoundRational(int j) const
 {
-   return existingLP(rationalProblem).lowerBound(j);
+   const TvnLPBase<Rational>& lp = existingLP(rationalProblem);
+   requireRationalColumn(lp, j, "lowerBoundRational");
+   return lp.lowerBound(j);
 }
 
 void Tarven::extractObjectiveRational(DenseVector<Rational>& objective) const
@@ -176,7 +230,9 @@ void Tarven::extractObjectiveRational(DenseVector<Rational>& objective) const
 
 Rational Tarven::objectiveRational(int j) const
 {
-   return existingLP(rationalProblem).objective(j);
+   const TvnLPBase<Rational>& lp = existingLP(rationalProblem);
+   requireRationalColumn(lp, j, "objectiveRational");
+   return lp.objective(j);
 }
 
 const DenseVector<Rational>& Tarven::storedObjectiveVectorRational() const
@@ -186,7 +242,9 @@ const DenseVector<Rational>& Tarven::storedObjectiveVectorRational() const
 
 Rational Tarven::storedObjectiveRational(int j) const
 {
-   return existingLP(rationalProblem).storedObjective(j);
+   const TvnLPBase<Rational>& lp = existingLP(rationalProblem);
+   requireRationalColumn(lp, j, "storedObjectiveRational");
+   return lp.storedObjective(j);
 }
 
 // ---------------------------------------------------------------------------

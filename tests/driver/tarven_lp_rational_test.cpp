@@ -198,6 +198,104 @@ TEST(RationalChanges, ChangesNamingARowOrColumnOutsideTheLpAreRefused)
    }
 }
 
+// The rational readers that name one row or column (and the range readers)
+// refuse a number outside the rational LP with the changes' exception and
+// code. Under manual synchronization after a rational read the
+// floating-point LP is empty, so the number is checked against the rational
+// LP's own size.
+TEST(RationalReading, ReadsNamingARowOrColumnOutsideTheLpAreRefused)
+{
+   struct Case
+   {
+      const char* name;
+      std::function<Rational(const Tarven&, int)> read;
+      bool namesRow;
+      Rational atLast; ///< the value read at the last row or column
+   };
+   const std::vector<Case> cases = {
+      {"rowVectorRational",
+       [](const Tarven& d, int k) { return d.rowVectorRational(k).valueOfIndex(1); }, true, -1},
+      {"leftSideRational", [](const Tarven& d, int k) { return d.leftSideRational(k); }, true,
+       Rational(-infinity)},
+      {"rightSideRational", [](const Tarven& d, int k) { return d.rightSideRational(k); }, true,
+       3},
+      {"rowKindRational",
+       [](const Tarven& d, int k) { return Rational(int(d.rowKindRational(k))); }, true,
+       int(ROW_AT_MOST)},
+      {"extractRowRational",
+       [](const Tarven& d, int k) {
+          LPRowRecord<Rational> row;
+          d.extractRowRational(k, row);
+          return row.rightSide() + row.rowVector().size();
+       },
+       true, 5},
+      {"extractRowsRational",
+       [](const Tarven& d, int k) {
+          LPRowSetBase<Rational> rows;
+          d.extractRowsRational(k, k, rows);
+          return rows.rightSide(0) + rows.num();
+       },
+       true, 4},
+      {"columnVectorRational",
+       [](const Tarven& d, int k) { return d.columnVectorRational(k).valueOfIndex(1); }, false,
+       -1},
+      {"lowerBoundRational", [](const Tarven& d, int k) { return d.lowerBoundRational(k); },
+       false, 0},
+      {"upperBoundRational", [](const Tarven& d, int k) { return d.upperBoundRational(k); },
+       false, Rational(infinity)},
+      {"objectiveRational", [](const Tarven& d, int k) { return d.objectiveRational(k); }, false,
+       2},
+      {"storedObjectiveRational",
+       [](const Tarven& d, int k) { return d.storedObjectiveRational(k); }, false, -2},
+      {"extractColumnRational",
+       [](const Tarven& d, int k) {
+          LPColRecord<Rational> column;
+          d.extractColumnRational(k, column);
+          return column.objective() + column.columnVector().size();
+       },
+       false, 4},
+      {"extractColumnsRational",
+       [](const Tarven& d, int k) {
+          LPColSetBase<Rational> columns;
+          d.extractColumnsRational(k, k, columns);
+          return columns.lowerBound(0) + columns.num();
+       },
+       false, 1},
+   };
+   Tarven driver;
+   ASSERT_TRUE(driver.changeIntParameter(VERBOSITY, 0));
+   ASSERT_TRUE(driver.changeIntParameter(SYNCMODE, SYNCMODE_MANUAL));
+   ASSERT_TRUE(driver.changeIntParameter(READMODE, READMODE_RATIONAL));
+   loadLpText(driver, "reads",
+              "Minimize\n obj: x + 2 y\nSubject To\n c1: x + y >= 1\n c2: x - y <= 3\n"
+              "Bounds\n x <= 4\nEnd\n");
+   ASSERT_EQ(driver.rowCount(), 0);
+   for(const Case& c : cases)
+   {
+      const int size = c.namesRow ? driver.rowCountRational() : driver.columnCountRational();
+      ASSERT_EQ(size, 2) << c.name;
+      const std::string code = c.namesRow ? "XEXACT03 " : "XEXACT04 ";
+      for(const int k : {-1, size, size + 100})
+      {
+         try
+         {
+            c.read(driver, k);
+            ADD_FAILURE() << c.name << " " << k << " was not refused";
+         }
+         catch(const TvnInterfaceException& e)
+         {
+            EXPECT_EQ(e.message().rfind(code + c.name + ":", 0), 0u) << e.message();
+         }
+      }
+      EXPECT_EQ(c.read(driver, size - 1), c.atLast) << c.name;
+   }
+
+   LPRowSetBase<Rational> rows;
+   EXPECT_THROW(driver.extractRowsRational(1, 2, rows), TvnInterfaceException);
+   driver.extractRowsRational(2, 1, rows);
+   EXPECT_EQ(rows.num(), 0);
+}
+
 TEST(LpConsistency, DifferencesAreFoundAndReported)
 {
    Tarven driver;

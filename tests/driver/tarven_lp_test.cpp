@@ -186,6 +186,94 @@ TEST_F(TarvenLpTest, ChangesNamingARowOrColumnOutsideTheLpAreRefused)
    }
 }
 
+// The readers that name one row or column (and the range readers) refuse a
+// number outside the LP with the changes' exception and code, and read the
+// last row or column as before.
+TEST_F(TarvenLpTest, ReadsNamingARowOrColumnOutsideTheLpAreRefused)
+{
+   struct Case
+   {
+      const char* name;
+      std::function<double(const Tarven&, int)> read;
+      bool namesRow;
+      double atLast; ///< the value read at the last row or column
+   };
+   const std::vector<Case> cases = {
+      {"rowVector", [](const Tarven& d, int k) { return d.rowVector(k).valueOfIndex(2); }, true,
+       4.0},
+      {"leftSide", [](const Tarven& d, int k) { return d.leftSide(k); }, true, 2.0},
+      {"rightSide", [](const Tarven& d, int k) { return d.rightSide(k); }, true, 6.0},
+      {"rowKind", [](const Tarven& d, int k) { return double(d.rowKind(k)); }, true,
+       double(ROW_RANGED)},
+      {"extractRow",
+       [](const Tarven& d, int k) {
+          LPRowRecord<double> row;
+          d.extractRow(k, row);
+          return row.rightSide() + row.rowVector().size();
+       },
+       true, 9.0},
+      {"extractRows",
+       [](const Tarven& d, int k) {
+          LPRowSetBase<double> rows;
+          d.extractRows(k, k, rows);
+          return rows.leftSide(0) + rows.num();
+       },
+       true, 3.0},
+      {"columnVector", [](const Tarven& d, int k) { return d.columnVector(k).valueOfIndex(1); },
+       false, 4.0},
+      {"lowerBound", [](const Tarven& d, int k) { return d.lowerBound(k); }, false, -1.0},
+      {"upperBound", [](const Tarven& d, int k) { return d.upperBound(k); }, false, 1.0},
+      {"objective", [](const Tarven& d, int k) { return d.objective(k); }, false, 3.0},
+      {"storedObjective", [](const Tarven& d, int k) { return d.storedObjective(k); }, false,
+       -3.0},
+      {"extractColumn",
+       [](const Tarven& d, int k) {
+          LPColRecord<double> column;
+          d.extractColumn(k, column);
+          return column.lowerBound() + column.columnVector().size();
+       },
+       false, 1.0},
+      {"extractColumns",
+       [](const Tarven& d, int k) {
+          LPColSetBase<double> columns;
+          d.extractColumns(k, k, columns);
+          return columns.upperBound(0) + columns.num();
+       },
+       false, 2.0},
+   };
+   Tarven driver;
+   ASSERT_TRUE(driver.changeIntParameter(OBJSENSE, SENSE_MINIMIZE));
+   buildLp(driver, {{1.0, 4.0}, {2.0, 6.0}}, {{0.0, 3.0}, {0.0, inf}, {-1.0, 1.0}});
+   for(const Case& c : cases)
+   {
+      const int size = c.namesRow ? driver.rowCount() : driver.columnCount();
+      const std::string code = c.namesRow ? "XDRIVE04 " : "XDRIVE05 ";
+      for(const int k : {-1, size, size + 100})
+      {
+         try
+         {
+            c.read(driver, k);
+            ADD_FAILURE() << c.name << " " << k << " was not refused";
+         }
+         catch(const TvnInterfaceException& e)
+         {
+            EXPECT_EQ(e.message().rfind(code + c.name + ":", 0), 0u) << e.message();
+         }
+      }
+      EXPECT_EQ(c.read(driver, size - 1), c.atLast) << c.name;
+   }
+
+   // A range reaching past the LP is refused; an empty one reads nothing.
+   LPRowSetBase<double> rows;
+   EXPECT_THROW(driver.extractRows(0, 2, rows), TvnInterfaceException);
+   LPColSetBase<double> columns;
+   EXPECT_THROW(driver.extractColumns(-1, 1, columns), TvnInterfaceException);
+   driver.extractRows(5, -1, rows);
+   EXPECT_EQ(rows.num(), 0);
+   driver.extractColumns(0, 2, columns);
+   EXPECT_EQ(columns.num(), 3);
+}
+
 TEST_F(TarvenLpTest, RemovalByListOrRangeTakesTheRowsAndColumnsNamed)
 {
    Tarven driver;

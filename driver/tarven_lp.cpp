@@ -6,6 +6,7 @@
 // SYNCMODE_AUTO, to the rational LP with every number converted exactly, and
 // ends with invalidateSolution.
 
+#include <cmath>
 #include <string>
 
 #include "driver/parameters.h"
@@ -213,6 +214,18 @@ TvnLPBase<Rational>* mirrorOf(const Tarven& driver)
 {
    return driver.intParameterValue(SYNCMODE) == SYNCMODE_AUTO ? driver.rationalProblem : nullptr;
 }
+
+/// Under SYNCMODE_AUTO a value goes on to the rational LP, which has none for
+/// NaN or an IEEE infinity (no bound is +-1e100, a finite double). Such a
+/// value is refused before either LP changes: its conversion would throw
+/// only after the floating-point LP had taken it, leaving the two different.
+void requireMirrorable(const Tarven& driver, double value, const char* operation)
+{
+   if(!std::isfinite(value) && mirrorOf(driver) != nullptr)
+      throw TvnInterfaceException(std::string("XDRIVE06 ") + operation +
+                                  ": value is NaN or infinite, which the rational LP cannot hold"
+                                  " (no bound is +-1e100)");
+}
 } // namespace
 
 void Tarven::appendRow(const LPRowRecord<double>& row)
@@ -267,6 +280,7 @@ void Tarven::setLeftSideVector(const DenseVectorView<double>& lhs)
 void Tarven::setLeftSide(int i, double value)
 {
    requireRow(*this, i, "setLeftSide");
+   requireMirrorable(*this, value, "setLeftSide");
    applySetLeftSide(i, value);
    if(TvnLPBase<Rational>* exact = mirrorOf(*this))
       exact->setLeftSide(i, Rational(value));
@@ -284,6 +298,7 @@ void Tarven::setRightSideVector(const DenseVectorView<double>& rhs)
 void Tarven::setRightSide(int i, double value)
 {
    requireRow(*this, i, "setRightSide");
+   requireMirrorable(*this, value, "setRightSide");
    applySetRightSide(i, value);
    if(TvnLPBase<Rational>* exact = mirrorOf(*this))
       exact->setRightSide(i, Rational(value));
@@ -301,6 +316,8 @@ void Tarven::setSideVectors(const DenseVectorView<double>& lhs, const DenseVecto
 void Tarven::setSides(int i, double lhs, double rhs)
 {
    requireRow(*this, i, "setSides");
+   requireMirrorable(*this, lhs, "setSides");
+   requireMirrorable(*this, rhs, "setSides");
    applySetSides(i, lhs, rhs);
    if(TvnLPBase<Rational>* exact = mirrorOf(*this))
       exact->setSides(i, Rational(lhs), Rational(rhs));
@@ -327,6 +344,7 @@ void Tarven::setLowerVector(const DenseVectorView<double>& lower)
 void Tarven::setLower(int j, double value)
 {
    requireColumn(*this, j, "setLower");
+   requireMirrorable(*this, value, "setLower");
    applySetLower(j, value);
    if(TvnLPBase<Rational>* exact = mirrorOf(*this))
       exact->setLower(j, Rational(value));
@@ -344,6 +362,7 @@ void Tarven::setUpperVector(const DenseVectorView<double>& upper)
 void Tarven::setUpper(int j, double value)
 {
    requireColumn(*this, j, "setUpper");
+   requireMirrorable(*this, value, "setUpper");
    applySetUpper(j, value);
    if(TvnLPBase<Rational>* exact = mirrorOf(*this))
       exact->setUpper(j, Rational(value));
@@ -362,6 +381,8 @@ void Tarven::setBoundVectors(const DenseVectorView<double>& lower,
 void Tarven::setBounds(int j, double lower, double upper)
 {
    requireColumn(*this, j, "setBounds");
+   requireMirrorable(*this, lower, "setBounds");
+   requireMirrorable(*this, upper, "setBounds");
    applySetBounds(j, lower, upper);
    if(TvnLPBase<Rational>* exact = mirrorOf(*this))
       exact->setBounds(j, Rational(lower), Rational(upper));
@@ -379,6 +400,7 @@ void Tarven::setObjectiveVector(const DenseVectorView<double>& objective)
 void Tarven::setObjective(int j, double value)
 {
    requireColumn(*this, j, "setObjective");
+   requireMirrorable(*this, value, "setObjective");
    realProblem->setObjective(j, value);
    if(TvnLPBase<Rational>* exact = mirrorOf(*this))
       exact->setObjective(j, Rational(value));
@@ -389,6 +411,7 @@ void Tarven::setEntry(int i, int j, double value)
 {
    requireRow(*this, i, "setEntry");
    requireColumn(*this, j, "setEntry");
+   requireMirrorable(*this, value, "setEntry");
    applySetEntry(i, j, value);
    if(TvnLPBase<Rational>* exact = mirrorOf(*this))
       exact->setEntry(i, j, Rational(value));

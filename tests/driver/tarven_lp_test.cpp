@@ -7,6 +7,7 @@
 
 #include <functional>
 #include <initializer_list>
+#include <limits>
 #include <string>
 #include <utility>
 #include <vector>
@@ -750,6 +751,98 @@ TEST_F(TarvenLpTest, AutomaticSynchronizationMirrorsEveryChangeExactly)
    EXPECT_EQ(exact.columnCount(), 0);
    EXPECT_EQ(exact.sense(), SENSE_MINIMIZE);
    EXPECT_EQ(driver.realProblem->sense(), SENSE_MINIMIZE);
+}
+
+/// Every side, bound, objective coefficient and entry of the floating-point
+/// LP and of the rational LP, in one list each.
+struct BothLps
+{
+   std::vector<double> real;
+   std::vector<Rational> exact;
+};
+
+BothLps numbersOf(const Tarven& driver)
+{
+   BothLps numbers;
+   const TvnLPBase<Rational>& exact = *driver.rationalProblem;
+   for(int i = 0; i < driver.rowCount(); ++i)
+   {
+      numbers.real.insert(numbers.real.end(), {driver.leftSide(i), driver.rightSide(i)});
+      numbers.exact.insert(numbers.exact.end(), {exact.leftSide(i), exact.rightSide(i)});
+   }
+   for(int j = 0; j < driver.columnCount(); ++j)
+   {
+      numbers.real.insert(numbers.real.end(),
+                          {driver.lowerBound(j), driver.upperBound(j), driver.objective(j)});
+      numbers.exact.insert(numbers.exact.end(),
+                           {exact.lowerBound(j), exact.upperBound(j), exact.objective(j)});
+      for(int i = 0; i < driver.rowCount(); ++i)
+      {
+         numbers.real.push_back(driver.columnVector(j).valueOfIndex(i));
+         numbers.exact.push_back(exact.columnVector(j).valueOfIndex(i));
+      }
+   }
+   return numbers;
+}
+
+// A single value without a rational value (NaN, an IEEE infinity) is refused
+// under automatic synchronization before either LP changes; the conversion
+// used to throw after the floating-point LP had taken it. The LP's own
+// infinity, 1e100, is an ordinary value and still reaches both LPs.
+TEST_F(TarvenLpTest, NonFiniteValuesAreRefusedUnderAutomaticSynchronization)
+{
+   struct Case
+   {
+      const char* name;
+      std::function<void(Tarven&, double)> change;
+      double legal; ///< a value the call takes, infinite where that means "no bound"
+   };
+   const std::vector<Case> cases = {
+      {"setLeftSide", [](Tarven& d, double v) { d.setLeftSide(1, v); }, -inf},
+      {"setRightSide", [](Tarven& d, double v) { d.setRightSide(0, v); }, inf},
+      {"setSides", [](Tarven& d, double v) { d.setSides(1, v, 5.0); }, -inf},
+      {"setSides", [](Tarven& d, double v) { d.setSides(1, 0.0, v); }, inf},
+      {"setLower", [](Tarven& d, double v) { d.setLower(2, v); }, -inf},
+      {"setUpper", [](Tarven& d, double v) { d.setUpper(0, v); }, inf},
+      {"setBounds", [](Tarven& d, double v) { d.setBounds(2, v, 2.0); }, -inf},
+      {"setBounds", [](Tarven& d, double v) { d.setBounds(2, -2.0, v); }, inf},
+      {"setObjective", [](Tarven& d, double v) { d.setObjective(1, v); }, -7.5},
+      {"setEntry", [](Tarven& d, double v) { d.setEntry(1, 2, v); }, 0.25},
+   };
+   const double nan = std::numeric_limits<double>::quiet_NaN();
+   const double huge = std::numeric_limits<double>::infinity();
+   for(const Case& c : cases)
+   {
+      Tarven driver;
+      ASSERT_TRUE(driver.changeIntParameter(SYNCMODE, SYNCMODE_AUTO));
+      buildLp(driver, {{1.0, 4.0}, {2.0, 6.0}}, {{0.0, 3.0}, {0.0, inf}, {-1.0, 1.0}});
+      const BothLps before = numbersOf(driver);
+      for(const double v : {nan, huge, -huge})
+      {
+         try
+         {
+            c.change(driver, v);
+            ADD_FAILURE() << c.name << " " << v << " was not refused";
+         }
+         catch(const TvnInterfaceException& e)
+         {
+            EXPECT_EQ(e.message().rfind(std::string("XDRIVE06 ") + c.name + ":", 0), 0u)
+               << e.message();
+         }
+         const BothLps after = numbersOf(driver);
+         EXPECT_EQ(after.real, before.real) << c.name << " " << v;
+         EXPECT_EQ(after.exact, before.exact) << c.name << " " << v;
+      }
+      EXPECT_NO_THROW(c.change(driver, c.legal)) << c.name;
+      EXPECT_NE(numbersOf(driver).real, before.real) << c.name;
+      EXPECT_TRUE(driver.compareRealAndRationalLP(true, true, true)) << c.name;
+   }
+
+   // Without a rational LP to reach the floating-point LP takes the value as before.
+   Tarven driver;
+   buildLp(driver, {{1.0, 4.0}}, {{0.0, 3.0}});
+   driver.setUpper(0, huge);
+   EXPECT_EQ(driver.upperBound(0), huge);
 }
 
 TEST_F(TarvenLpTest, OtherModesDoNotMirror)

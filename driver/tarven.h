@@ -238,9 +238,9 @@ public:
    // ---------------------------------------------------------------------
    // Changing the floating-point LP (tarven_lp.cpp). Each change keeps the
    // stored basis consistent, reaches the rational LP under SYNCMODE_AUTO
-   // and invalidates the solution. Under SYNCMODE_AUTO a single value that
-   // is NaN or an IEEE infinity throws TvnInterfaceException before either
-   // LP changes.
+   // and invalidates the solution. Under SYNCMODE_AUTO a NaN or an IEEE
+   // infinity among the numbers of a change throws TvnInterfaceException
+   // before either LP changes.
    // ---------------------------------------------------------------------
 
    void appendRow(const LPRowRecord<double>& row);

@@ -215,13 +215,73 @@ TvnLPBase<Rational>* mirrorOf(const Tarven& driver)
    return driver.intParameterValue(SYNCMODE) == SYNCMODE_AUTO ? driver.rationalProblem : nullptr;
 }
 
-/// Under SYNCMODE_AUTO a value goes on to the rational LP, which has none for
-/// NaN or an IEEE infinity (no bound is +-1e100, a finite double). Such a
-/// value is refused before either LP changes: its conversion would throw
-/// only after the floating-point LP had taken it, leaving the two different.
-void requireMirrorable(const Tarven& driver, double value, const char* operation)
+// The numbers of a change have a rational value: none is NaN or an IEEE
+// infinity (no bound is +-1e100, a finite double).
+bool allFinite(double value)
 {
-   if(!std::isfinite(value) && mirrorOf(driver) != nullptr)
+   return std::isfinite(value);
+}
+
+bool allFinite(const DenseVectorView<double>& values)
+{
+   for(int k = 0; k < values.dim(); ++k)
+   {
+      if(!std::isfinite(values[k]))
+         return false;
+   }
+   return true;
+}
+
+bool allFinite(const SparseVector<double>& entries)
+{
+   for(int k = 0; k < entries.size(); ++k)
+   {
+      if(!std::isfinite(entries.value(k)))
+         return false;
+   }
+   return true;
+}
+
+bool allFinite(const LPRowRecord<double>& row)
+{
+   return allFinite(row.leftSide()) && allFinite(row.rightSide()) && allFinite(row.rowVector());
+}
+
+bool allFinite(const LPColRecord<double>& column)
+{
+   return allFinite(column.objective()) && allFinite(column.lowerBound())
+          && allFinite(column.upperBound()) && allFinite(column.columnVector());
+}
+
+bool allFinite(const LPRowSetBase<double>& rows)
+{
+   for(int i = 0; i < rows.num(); ++i)
+   {
+      if(!allFinite(rows.vector(i)))
+         return false;
+   }
+   return allFinite(rows.leftSideVector()) && allFinite(rows.rightSideVector());
+}
+
+bool allFinite(const LPColSetBase<double>& columns)
+{
+   for(int j = 0; j < columns.num(); ++j)
+   {
+      if(!allFinite(columns.vector(j)))
+         return false;
+   }
+   return allFinite(columns.storedObjectiveVector()) && allFinite(columns.lowerBoundVector())
+          && allFinite(columns.upperBoundVector());
+}
+
+/// Under SYNCMODE_AUTO the numbers of a change go on to the rational LP,
+/// which has no value for NaN or an IEEE infinity. They are refused before
+/// either LP changes: their conversion would throw only after the
+/// floating-point LP had taken them, leaving the two different.
+template <class Numbers>
+void requireMirrorable(const Tarven& driver, const Numbers& numbers, const char* operation)
+{
+   if(mirrorOf(driver) != nullptr && !allFinite(numbers))
       throw TvnInterfaceException(std::string("XDRIVE06 ") + operation +
                                   ": value is NaN or infinite, which the rational LP cannot hold"
                                   " (no bound is +-1e100)");
@@ -230,6 +290,7 @@ void requireMirrorable(const Tarven& driver, double value, const char* operation
 
 void Tarven::appendRow(const LPRowRecord<double>& row)
 {
+   requireMirrorable(*this, row, "appendRow");
    applyAppendRow(row);
    if(TvnLPBase<Rational>* exact = mirrorOf(*this))
       exact->appendRow(LPRowRecord<Rational>(row));
@@ -238,6 +299,7 @@ void Tarven::appendRow(const LPRowRecord<double>& row)
 
 void Tarven::appendRows(const LPRowSetBase<double>& rows)
 {
+   requireMirrorable(*this, rows, "appendRows");
    applyAppendRows(rows);
    if(TvnLPBase<Rational>* exact = mirrorOf(*this))
       exact->appendRows(LPRowSetBase<Rational>(rows));
@@ -246,6 +308,7 @@ void Tarven::appendRows(const LPRowSetBase<double>& rows)
 
 void Tarven::appendColumn(const LPColRecord<double>& column)
 {
+   requireMirrorable(*this, column, "appendColumn");
    applyAppendColumn(column);
    if(TvnLPBase<Rational>* exact = mirrorOf(*this))
       exact->appendColumn(LPColRecord<Rational>(column));
@@ -254,6 +317,7 @@ void Tarven::appendColumn(const LPColRecord<double>& column)
 
 void Tarven::appendColumns(const LPColSetBase<double>& columns)
 {
+   requireMirrorable(*this, columns, "appendColumns");
    applyAppendColumns(columns);
    if(TvnLPBase<Rational>* exact = mirrorOf(*this))
       exact->appendColumns(LPColSetBase<Rational>(columns));
@@ -263,6 +327,7 @@ void Tarven::appendColumns(const LPColSetBase<double>& columns)
 void Tarven::replaceRow(int i, const LPRowRecord<double>& row)
 {
    requireRow(*this, i, "replaceRow");
+   requireMirrorable(*this, row, "replaceRow");
    applyReplaceRow(i, row);
    if(TvnLPBase<Rational>* exact = mirrorOf(*this))
       exact->replaceRow(i, LPRowRecord<Rational>(row));
@@ -271,6 +336,7 @@ void Tarven::replaceRow(int i, const LPRowRecord<double>& row)
 
 void Tarven::setLeftSideVector(const DenseVectorView<double>& lhs)
 {
+   requireMirrorable(*this, lhs, "setLeftSideVector");
    applySetLeftSideVector(lhs);
    if(TvnLPBase<Rational>* exact = mirrorOf(*this))
       exact->setLeftSideVector(DenseVector<Rational>(lhs));
@@ -289,6 +355,7 @@ void Tarven::setLeftSide(int i, double value)
 
 void Tarven::setRightSideVector(const DenseVectorView<double>& rhs)
 {
+   requireMirrorable(*this, rhs, "setRightSideVector");
    applySetRightSideVector(rhs);
    if(TvnLPBase<Rational>* exact = mirrorOf(*this))
       exact->setRightSideVector(DenseVector<Rational>(rhs));
@@ -307,6 +374,8 @@ void Tarven::setRightSide(int i, double value)
 
 void Tarven::setSideVectors(const DenseVectorView<double>& lhs, const DenseVectorView<double>& rhs)
 {
+   requireMirrorable(*this, lhs, "setSideVectors");
+   requireMirrorable(*this, rhs, "setSideVectors");
    applySetSideVectors(lhs, rhs);
    if(TvnLPBase<Rational>* exact = mirrorOf(*this))
       exact->setSideVectors(DenseVector<Rational>(lhs), DenseVector<Rational>(rhs));
@@ -327,6 +396,7 @@ void Tarven::setSides(int i, double lhs, double rhs)
 void Tarven::replaceColumn(int j, const LPColRecord<double>& column)
 {
    requireColumn(*this, j, "replaceColumn");
+   requireMirrorable(*this, column, "replaceColumn");
    applyReplaceColumn(j, column);
    if(TvnLPBase<Rational>* exact = mirrorOf(*this))
       exact->replaceColumn(j, LPColRecord<Rational>(column));
@@ -335,6 +405,7 @@ void Tarven::replaceColumn(int j, const LPColRecord<double>& column)
 
 void Tarven::setLowerVector(const DenseVectorView<double>& lower)
 {
+   requireMirrorable(*this, lower, "setLowerVector");
    applySetLowerVector(lower);
    if(TvnLPBase<Rational>* exact = mirrorOf(*this))
       exact->setLowerVector(DenseVector<Rational>(lower));
@@ -353,6 +424,7 @@ void Tarven::setLower(int j, double value)
 
 void Tarven::setUpperVector(const DenseVectorView<double>& upper)
 {
+   requireMirrorable(*this, upper, "setUpperVector");
    applySetUpperVector(upper);
    if(TvnLPBase<Rational>* exact = mirrorOf(*this))
       exact->setUpperVector(DenseVector<Rational>(upper));
@@ -372,6 +444,8 @@ void Tarven::setUpper(int j, double value)
 void Tarven::setBoundVectors(const DenseVectorView<double>& lower,
                              const DenseVectorView<double>& upper)
 {
+   requireMirrorable(*this, lower, "setBoundVectors");
+   requireMirrorable(*this, upper, "setBoundVectors");
    applySetBoundVectors(lower, upper);
    if(TvnLPBase<Rational>* exact = mirrorOf(*this))
       exact->setBoundVectors(DenseVector<Rational>(lower), DenseVector<Rational>(upper));
@@ -391,6 +465,7 @@ void Tarven::setBounds(int j, double lower, double upper)
 
 void Tarven::setObjectiveVector(const DenseVectorView<double>& objective)
 {
+   requireMirrorable(*this, objective, "setObjectiveVector");
    realProblem->setObjectiveVector(objective);
    if(TvnLPBase<Rational>* exact = mirrorOf(*this))
       exact->setObjectiveVector(DenseVector<Rational>(objective));

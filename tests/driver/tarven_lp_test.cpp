@@ -845,6 +845,95 @@ TEST_F(TarvenLpTest, NonFiniteValuesAreRefusedUnderAutomaticSynchronization)
    EXPECT_EQ(driver.upperBound(0), huge);
 }
 
+// The vector and record changes refuse a NaN or an IEEE infinity anywhere in
+// them likewise, with both LPs as they were.
+TEST_F(TarvenLpTest, NonFiniteVectorsAndRecordsLeaveBothLpsAsTheyWere)
+{
+   /// Three entries, the last one `v`.
+   const auto dense = [](double v) {
+      DenseVector<double> values(3);
+      values[0] = 0.5;
+      values[1] = 1.5;
+      values[2] = v;
+      return values;
+   };
+   const auto finite = dense(2.5);
+   struct Case
+   {
+      const char* name;
+      std::function<void(Tarven&, double)> change;
+   };
+   const std::vector<Case> cases = {
+      {"appendRow",
+       [](Tarven& d, double v) { d.appendRow(LPRowRecord<double>(0.0, vectorOf({{0, 1.0}}), v)); }},
+      {"appendRows",
+       [](Tarven& d, double v) {
+          LPRowSetBase<double> rows;
+          rows.appendValues(0.0, vectorOf({{0, 1.0}}), 1.0);
+          rows.appendValues(0.0, vectorOf({{1, v}}), 1.0);
+          d.appendRows(rows);
+       }},
+      {"appendColumn",
+       [](Tarven& d, double v) {
+          d.appendColumn(LPColRecord<double>(1.0, 0.0, vectorOf({{0, 1.0}}), v));
+       }},
+      {"appendColumns",
+       [](Tarven& d, double v) {
+          LPColSetBase<double> columns;
+          columns.appendValues(v, 0.0, vectorOf({{0, 1.0}}), 1.0);
+          d.appendColumns(columns);
+       }},
+      {"replaceRow",
+       [](Tarven& d, double v) {
+          d.replaceRow(0, LPRowRecord<double>(0.0, vectorOf({{0, 1.0}, {2, v}}), 1.0));
+       }},
+      {"replaceColumn",
+       [](Tarven& d, double v) {
+          d.replaceColumn(1, LPColRecord<double>(1.0, v, vectorOf({{0, 1.0}}), 1.0));
+       }},
+      {"setLeftSideVector", [&](Tarven& d, double v) { d.setLeftSideVector(dense(v)); }},
+      {"setRightSideVector", [&](Tarven& d, double v) { d.setRightSideVector(dense(v)); }},
+      {"setSideVectors", [&](Tarven& d, double v) { d.setSideVectors(finite, dense(v)); }},
+      {"setLowerVector", [&](Tarven& d, double v) { d.setLowerVector(dense(v)); }},
+      {"setUpperVector", [&](Tarven& d, double v) { d.setUpperVector(dense(v)); }},
+      {"setBoundVectors", [&](Tarven& d, double v) { d.setBoundVectors(finite, dense(v)); }},
+      {"setObjectiveVector", [&](Tarven& d, double v) { d.setObjectiveVector(dense(v)); }},
+   };
+   for(const Case& c : cases)
+   {
+      Tarven driver;
+      ASSERT_TRUE(driver.changeIntParameter(SYNCMODE, SYNCMODE_AUTO));
+      buildLp(driver, {{1.0, 4.0}, {2.0, 6.0}, {0.0, 9.0}},
+              {{0.0, 3.0}, {0.0, inf}, {-1.0, 1.0}});
+      const BothLps before = numbersOf(driver);
+      for(const double v : {std::numeric_limits<double>::quiet_NaN(),
+                            -std::numeric_limits<double>::infinity()})
+      {
+         try
+         {
+            c.change(driver, v);
+            ADD_FAILURE() << c.name << " " << v << " was not refused";
+         }
+         catch(const TvnInterfaceException& e)
+         {
+            EXPECT_EQ(e.message().rfind(std::string("XDRIVE06 ") + c.name + ":", 0), 0u)
+               << e.message();
+         }
+         const bool sizesKept = driver.rowCount() == 3 && driver.columnCount() == 3
+                                && driver.rowCountRational() == 3
+                                && driver.columnCountRational() == 3;
+         EXPECT_TRUE(sizesKept) << c.name << " " << v;
+         if(!sizesKept)
+            break;
+         const BothLps after = numbersOf(driver);
+         EXPECT_EQ(after.real, before.real) << c.name << " " << v;
+         EXPECT_EQ(after.exact, before.exact) << c.name << " " << v;
+      }
+      EXPECT_NO_THROW(c.change(driver, 2.5)) << c.name;
+      EXPECT_TRUE(driver.compareRealAndRationalLP(true, true, true)) << c.name;
+   }
+}
+
 TEST_F(TarvenLpTest, OtherModesDoNotMirror)
 {
    Tarven driver;

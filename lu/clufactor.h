@@ -111,6 +111,15 @@ struct FactorWork
    /// loadColumns reads only the columns that enter the U stores.
    int* keptRow;
    double* keptValue;
+   /// Loading: the elements of the columns with several elements, copied in
+   /// column order by the first pass of loadColumns (column j's from
+   /// loadedStart[j] to loadedStart[j + 1]), so that the second pass reads
+   /// them in one sweep instead of fetching each column from wherever the
+   /// caller keeps it once more. Grown only.
+   int* loadedStart;
+   int* loadedRows;
+   double* loadedValues;
+   int loadedCapacity;
    /// Head of the candidate list of one Markowitz search.
    PivotRowNode candidates;
    ColumnCountNode* columnNodes;
@@ -124,8 +133,10 @@ struct FactorWork
    FactorWork& operator=(const FactorWork&) = delete;
 
    /// rowMaxAbs, activeInColumn and workFlags to n entries; pivotCount 0.
-   /// keptRow and keptValue to n entries as well.
+   /// keptRow and keptValue to n entries as well, loadedStart to n + 1.
    void resize(int n);
+   /// Room for `count` loaded elements, the first `used` kept.
+   void reserveLoaded(std::int64_t count, int used);
    /// Frees the four ring arrays.
    void releaseCountRings();
 };

@@ -109,19 +109,6 @@ inline void prefetchColumn(const SparseVector<double>* const* columns, int j, in
       __builtin_prefetch(columns[j + columnPrefetchAhead]->elementData());
 }
 
-/// The same for the second pass, which reads only the columns with several
-/// kept elements (keptRow -2).
-inline void prefetchStoredColumn(const SparseVector<double>* const* columns,
-                                 const int* keptRow, int j, int n)
-{
-   const int far = j + 2 * columnPrefetchAhead;
-   if(far < n && keptRow[far] == -2)
-      __builtin_prefetch(columns[far]);
-   const int near = j + columnPrefetchAhead;
-   if(near < n && keptRow[near] == -2)
-      __builtin_prefetch(columns[near]->elementData());
-}
-
 /// The warning and status of a pivot that recordPivot rejects; out of line,
 /// so that the common case stays small enough to be inlined.
 [[gnu::noinline, gnu::cold]] void rejectPivot(CLUFactor& lu, double value)
@@ -163,24 +150,40 @@ void CLUFactor::loadColumns(const SparseVector<double>* const* columns, double t
       seen[r] = -1;
    }
 
-   // First pass: row capacities, the total T of the non-singleton columns, and
-   // per column its kept element when it has exactly one (keptRow, keptValue).
+   // First pass: row capacities, the total T of the non-singleton columns, per
+   // column its kept element when it has exactly one (keptRow, keptValue), and
+   // the elements of the columns with several, copied for the second pass.
    // A NaN would fail every tolerance test and vanish unnoticed; infinities
    // would poison the elimination; both make the matrix singular here.
    int* keptRow = work.keptRow;
    double* keptValue = work.keptValue;
+   int* loadedStart = work.loadedStart;
    std::int64_t total = 0;
+   int loaded = 0;
    for(int j = 0; j < n; ++j)
    {
       prefetchColumn(columns, j, n);
       const SparseVector<double>& column = *columns[j];
       const int size = column.size();
+      loadedStart[j] = loaded;
       if(size == 0)
       {
          status = statusSingular;
          return;
       }
       const int counted = size > 1 ? 1 : 0;
+      if(counted != 0)
+      {
+         work.reserveLoaded(static_cast<std::int64_t>(loaded) + size, loaded);
+         int* rows = work.loadedRows + loaded;
+         double* values = work.loadedValues + loaded;
+         for(int k = 0; k < size; ++k)
+         {
+            rows[k] = column.index(k);
+            values[k] = column.value(k);
+         }
+         loaded += size;
+      }
       int kept = 0;
       int firstKept = -1;
       for(int k = 0; k < size; ++k)
@@ -220,6 +223,7 @@ void CLUFactor::loadColumns(const SparseVector<double>* const* columns, double t
       else
          keptRow[j] = kept == 0 ? -1 : -2;
    }
+   loadedStart[n] = loaded;
 
    // Store sizes, grown only.
    const int rowWanted = storeSizeFor(std::trunc(static_cast<double>(total) * rowStoreFactor), total);
@@ -298,16 +302,17 @@ void CLUFactor::loadColumns(const SparseVector<double>* const* columns, double t
          work.activeInColumn[j] = 0;
          continue;
       }
-      prefetchStoredColumn(columns, keptRow, j, n);
-      const SparseVector<double>& column = *columns[j];
-      const int size = column.size();
+      const int begin = loadedStart[j];
+      const int end = loadedStart[j + 1];
+      const int* loadedRows = work.loadedRows;
+      const double* loadedValues = work.loadedValues;
       int appended = 0;
-      for(int k = 0; k < size; ++k)
+      for(int k = begin; k < end; ++k)
       {
-         const double a = column.value(k);
+         const double a = loadedValues[k];
          if(std::fabs(a) > tol)
          {
-            const int r = column.index(k);
+            const int r = loadedRows[k];
             uColumnIndices[stored++] = r;
             const int rowPlace = uRowStart[r] + uRowLength[r]++;
             uRowValues[rowPlace] = a;

@@ -1,6 +1,7 @@
 // Data and stores of the LU core: construction, the L store, and the
 // relocation and compaction rules of the U row and column stores.
 
+#include <algorithm>
 #include <climits>
 
 #include "foundation/alloc.h"
@@ -26,7 +27,8 @@ int storeSizeFor(double wanted, std::int64_t needed)
 
 FactorWork::FactorWork()
    : workFlags(nullptr), rowMaxAbs(nullptr), activeInColumn(nullptr), pivotCount(0),
-     keptRow(nullptr), keptValue(nullptr), columnNodes(nullptr), columnCountRings(nullptr),
+     keptRow(nullptr), keptValue(nullptr), loadedStart(nullptr), loadedRows(nullptr),
+     loadedValues(nullptr), loadedCapacity(0), columnNodes(nullptr), columnCountRings(nullptr),
      rowNodes(nullptr), rowCountRings(nullptr)
 {
    candidates.next = nullptr;
@@ -43,6 +45,9 @@ FactorWork::~FactorWork()
    freeArray(activeInColumn);
    freeArray(keptRow);
    freeArray(keptValue);
+   freeArray(loadedStart);
+   freeArray(loadedRows);
+   freeArray(loadedValues);
    releaseCountRings();
 }
 
@@ -53,7 +58,37 @@ void FactorWork::resize(int n)
    reallocateArray(workFlags, n);
    reallocateArray(keptRow, n);
    reallocateArray(keptValue, n);
+   reallocateArray(loadedStart, n + 1);
    pivotCount = 0;
+}
+
+void FactorWork::reserveLoaded(std::int64_t count, int used)
+{
+   if(count <= loadedCapacity)
+      return;
+   const int capacity = storeSizeFor(2.0 * static_cast<double>(count), count);
+   int* rows = nullptr;
+   double* values = nullptr;
+   allocateArray(rows, capacity);
+   try
+   {
+      allocateArray(values, capacity);
+   }
+   catch(...)
+   {
+      freeArray(rows);
+      throw;
+   }
+   if(used > 0)
+   {
+      std::copy(loadedRows, loadedRows + used, rows);
+      std::copy(loadedValues, loadedValues + used, values);
+   }
+   freeArray(loadedRows);
+   freeArray(loadedValues);
+   loadedRows = rows;
+   loadedValues = values;
+   loadedCapacity = capacity;
 }
 
 void FactorWork::releaseCountRings()

@@ -302,6 +302,24 @@ protected:
    }
 
    /// Sets up a block of `slots` slots and dimension n (slots >= n).
+   /// The entries of a freshly set-up vector converted from the source's; a
+   /// conversion that throws (a non-finite double toward Rational) frees the
+   /// block first, since a constructor that throws runs no destructor.
+   template <class S>
+   void convertFrom(const DenseVectorView<S>& source)
+   {
+      try
+      {
+         for(int i = 0; i < dimension; ++i)
+            memory[i] = static_cast<R>(source[i]);
+      }
+      catch(...)
+      {
+         releaseBlock();
+         throw;
+      }
+   }
+
    void setup(int n, int slots, bool zeroPlain)
    {
       memory = makeBlock(slots, zeroPlain);
@@ -354,8 +372,7 @@ public:
    explicit DenseVector(const DenseVector<S>& source) : DenseVectorView<R>()
    {
       setup(source.dim(), source.capacity(), true);
-      for(int i = 0; i < dimension; ++i)
-         memory[i] = static_cast<R>(source[i]);
+      convertFrom(source);
    }
 
    /// From a view: the view's dimension as dimension and capacity, entries
@@ -364,8 +381,7 @@ public:
    explicit DenseVector(const DenseVectorView<S>& source) : DenseVectorView<R>()
    {
       setup(source.dim(), source.dim(), true);
-      for(int i = 0; i < dimension; ++i)
-         memory[i] = static_cast<R>(source[i]);
+      convertFrom(source);
    }
 
    /// Exchanges dimension and block with `other`: no entry is copied.

@@ -297,11 +297,21 @@ public:
    }
    /// From the other number type: capacity the source's size, values
    /// converted, indices copied.
+   /// A conversion that throws (a non-finite double toward Rational) frees
+   /// the block: a constructor that throws runs no destructor.
    template <class S>
    explicit OwnedSparseVector(const SparseVector<S>& source) : SparseVector<R>()
    {
       setup(source.size());
-      SparseVector<R>::operator=(source);
+      try
+      {
+         SparseVector<R>::operator=(source);
+      }
+      catch(...)
+      {
+         releaseBlock();
+         throw;
+      }
    }
 
    ~OwnedSparseVector()

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "foundation/dense_vector.h"
+#include "foundation/exceptions.h"
 #include "foundation/rational.h"
 #include "foundation/sparse_vector.h"
 
@@ -316,3 +317,19 @@ TEST_F(QuietAllocation, FailedGrowthKeepsTheVector)
 }
 
 } // namespace
+
+// A conversion that throws part-way must free what the constructor took:
+// no destructor runs for it, and the sanitizer build's leak check fails
+// the test otherwise.
+TEST(DenseVector, ConversionOfANonFiniteEntryThrowsAndFreesItsBlock)
+{
+   for(const double bad : {std::numeric_limits<double>::quiet_NaN(),
+                           std::numeric_limits<double>::infinity(),
+                           -std::numeric_limits<double>::infinity()})
+   {
+      DenseVector<double> d = makeVector({1.0, 2.0, bad, 4.0});
+      EXPECT_THROW(DenseVector<Rational> fromVector(d), TvnInterfaceException) << bad;
+      const DenseVectorView<double>& view = d;
+      EXPECT_THROW(DenseVector<Rational> fromView(view), TvnInterfaceException) << bad;
+   }
+}

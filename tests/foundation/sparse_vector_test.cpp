@@ -5,6 +5,7 @@
 #include <sstream>
 #include <vector>
 
+#include "foundation/exceptions.h"
 #include "foundation/rational.h"
 #include "foundation/sparse_vector.h"
 
@@ -359,3 +360,18 @@ TEST_F(QuietAllocation, FailedGrowthKeepsContents)
 }
 
 } // namespace
+
+// As for dense vectors: a conversion that throws part-way frees the block
+// (the sanitizer build's leak check fails the test otherwise).
+TEST(OwnedSparseVector, ConversionOfANonFiniteValueThrowsAndFreesItsBlock)
+{
+   for(const double bad : {std::numeric_limits<double>::quiet_NaN(),
+                           std::numeric_limits<double>::infinity()})
+   {
+      OwnedSparseVector<double> source(4);
+      source.append(0, 1.0);
+      source.append(3, bad);
+      source.append(5, 2.0);
+      EXPECT_THROW(OwnedSparseVector<Rational> converted(source), TvnInterfaceException) << bad;
+   }
+}

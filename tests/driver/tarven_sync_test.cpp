@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <limits>
 #include <string>
 
 #include "driver/parameters.h"
@@ -168,6 +169,35 @@ TEST_F(TarvenSyncTest, SwitchingToAutomaticModeCopiesTheRealLp)
    driver.setRightSide(0, 6.5);
    driver.deleteRow(1);
    EXPECT_TRUE(lpsEqual(driver));
+}
+
+// A number without a rational value in the floating-point LP (taken where no
+// rational LP mirrors it) stops a whole-LP copy before the rational LP
+// changes: it is neither created where the mode keeps none nor half-copied.
+TEST_F(TarvenSyncTest, ACopyOfANonFiniteNumberLeavesTheRationalLpAsItWas)
+{
+   for(const double bad : {std::numeric_limits<double>::quiet_NaN(),
+                           std::numeric_limits<double>::infinity()})
+   {
+      Tarven realOnly;
+      buildLp(realOnly);
+      realOnly.setUpper(1, bad);
+      EXPECT_THROW(realOnly.changeIntParameter(SYNCMODE, SYNCMODE_AUTO), TvnInterfaceException);
+      EXPECT_EQ(realOnly.intParameterValue(SYNCMODE), SYNCMODE_REAL_ONLY);
+      EXPECT_EQ(realOnly.rationalProblem, nullptr);
+
+      Tarven manual;
+      ASSERT_TRUE(manual.changeIntParameter(SYNCMODE, SYNCMODE_MANUAL));
+      buildLp(manual);
+      manual.syncRationalFromReal();
+      manual.setLeftSide(0, -3.0); // the rows are copied before the columns
+      manual.setObjective(0, bad);
+      EXPECT_THROW(manual.syncRationalFromReal(), TvnInterfaceException);
+      ASSERT_NE(manual.rationalProblem, nullptr);
+      EXPECT_EQ(manual.rationalProblem->rowCount(), 2);
+      EXPECT_EQ(manual.rationalProblem->leftSide(0), Rational(1));
+      EXPECT_EQ(manual.rationalProblem->objective(0), Rational(1));
+   }
 }
 
 // ---------------------------------------------------------------------------

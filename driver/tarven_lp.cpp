@@ -6,9 +6,9 @@
 // SYNCMODE_AUTO, to the rational LP with every number converted exactly, and
 // ends with invalidateSolution.
 
-#include <cmath>
 #include <string>
 
+#include "driver/finite_numbers.h"
 #include "driver/parameters.h"
 #include "driver/tarven.h"
 #include "foundation/exceptions.h"
@@ -213,65 +213,6 @@ namespace
 TvnLPBase<Rational>* mirrorOf(const Tarven& driver)
 {
    return driver.intParameterValue(SYNCMODE) == SYNCMODE_AUTO ? driver.rationalProblem : nullptr;
-}
-
-// The numbers of a change have a rational value: none is NaN or an IEEE
-// infinity (no bound is +-1e100, a finite double).
-bool allFinite(double value)
-{
-   return std::isfinite(value);
-}
-
-bool allFinite(const DenseVectorView<double>& values)
-{
-   for(int k = 0; k < values.dim(); ++k)
-   {
-      if(!std::isfinite(values[k]))
-         return false;
-   }
-   return true;
-}
-
-bool allFinite(const SparseVector<double>& entries)
-{
-   for(int k = 0; k < entries.size(); ++k)
-   {
-      if(!std::isfinite(entries.value(k)))
-         return false;
-   }
-   return true;
-}
-
-bool allFinite(const LPRowRecord<double>& row)
-{
-   return allFinite(row.leftSide()) && allFinite(row.rightSide()) && allFinite(row.rowVector());
-}
-
-bool allFinite(const LPColRecord<double>& column)
-{
-   return allFinite(column.objective()) && allFinite(column.lowerBound())
-          && allFinite(column.upperBound()) && allFinite(column.columnVector());
-}
-
-bool allFinite(const LPRowSetBase<double>& rows)
-{
-   for(int i = 0; i < rows.num(); ++i)
-   {
-      if(!allFinite(rows.vector(i)))
-         return false;
-   }
-   return allFinite(rows.leftSideVector()) && allFinite(rows.rightSideVector());
-}
-
-bool allFinite(const LPColSetBase<double>& columns)
-{
-   for(int j = 0; j < columns.num(); ++j)
-   {
-      if(!allFinite(columns.vector(j)))
-         return false;
-   }
-   return allFinite(columns.storedObjectiveVector()) && allFinite(columns.lowerBoundVector())
-          && allFinite(columns.upperBoundVector());
 }
 
 /// Under SYNCMODE_AUTO the numbers of a change go on to the rational LP,

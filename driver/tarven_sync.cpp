@@ -2,8 +2,7 @@
 // explicit synchronization of SYNCMODE_MANUAL and the rebuilds that the
 // other modes and the file loaders use.
 
-#include <cmath>
-
+#include "driver/finite_numbers.h"
 #include "driver/parameters.h"
 #include "driver/solve_statistics.h"
 #include "driver/tarven.h"
@@ -44,42 +43,13 @@ void Tarven::rebuildRealLP(bool timed)
    basisKnown = false;
 }
 
-namespace
-{
-/// Whether every number of the LP has a rational value: none is NaN or an
-/// IEEE infinity (no bound is +-1e100, a finite double).
-bool holdsOnlyFiniteNumbers(const TvnLPBase<double>& lp)
-{
-   if(!std::isfinite(lp.objectiveOffset()))
-      return false;
-   for(int i = 0; i < lp.rowCount(); ++i)
-   {
-      if(!std::isfinite(lp.leftSide(i)) || !std::isfinite(lp.rightSide(i)))
-         return false;
-      const SparseVector<double>& row = lp.rowVector(i);
-      for(int k = 0; k < row.size(); ++k)
-      {
-         if(!std::isfinite(row.value(k)))
-            return false;
-      }
-   }
-   for(int j = 0; j < lp.columnCount(); ++j)
-   {
-      if(!std::isfinite(lp.lowerBound(j)) || !std::isfinite(lp.upperBound(j))
-         || !std::isfinite(lp.storedObjective(j)))
-         return false;
-   }
-   return true;
-}
-} // namespace
-
 // The rational LP := the floating-point LP, every number converted exactly.
 // The numbers are checked first: a conversion that fails part-way would leave
 // the rational LP half-copied, or created where the mode keeps none.
 void Tarven::rebuildRationalLP(bool timed)
 {
    ClockRun run(timed ? solveStatistics->synchronizationClock : nullptr);
-   if(!holdsOnlyFiniteNumbers(*realProblem))
+   if(!allFinite(*realProblem))
       throw TvnInterfaceException("XDRIVE07 The floating-point LP holds NaN or an infinity, which"
                                   " the rational LP cannot hold (no bound is +-1e100): the"
                                   " rational LP is left as it was");

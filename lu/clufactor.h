@@ -135,8 +135,8 @@ struct FactorWork
    /// rowMaxAbs, activeInColumn and workFlags to n entries; pivotCount 0.
    /// keptRow and keptValue to n entries as well, loadedStart to n + 1.
    void resize(int n);
-   /// Room for `count` loaded elements, the first `used` kept.
-   void reserveLoaded(std::int64_t count, int used);
+   /// Room for `count` loaded elements, those stored kept.
+   void reserveLoaded(std::int64_t count);
    /// Frees the four ring arrays.
    void releaseCountRings();
 };

@@ -174,7 +174,7 @@ void CLUFactor::loadColumns(const SparseVector<double>* const* columns, double t
       const int counted = size > 1 ? 1 : 0;
       if(counted != 0)
       {
-         work.reserveLoaded(static_cast<std::int64_t>(loaded) + size, loaded);
+         work.reserveLoaded(static_cast<std::int64_t>(loaded) + size);
          int* rows = work.loadedRows + loaded;
          double* values = work.loadedValues + loaded;
          for(int k = 0; k < size; ++k)

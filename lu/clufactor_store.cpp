@@ -1,7 +1,6 @@
 // Data and stores of the LU core: construction, the L store, and the
 // relocation and compaction rules of the U row and column stores.
 
-#include <algorithm>
 #include <climits>
 
 #include "foundation/alloc.h"
@@ -62,32 +61,14 @@ void FactorWork::resize(int n)
    pivotCount = 0;
 }
 
-void FactorWork::reserveLoaded(std::int64_t count, int used)
+void FactorWork::reserveLoaded(std::int64_t count)
 {
    if(count <= loadedCapacity)
       return;
    const int capacity = storeSizeFor(2.0 * static_cast<double>(count), count);
-   int* rows = nullptr;
-   double* values = nullptr;
-   allocateArray(rows, capacity);
-   try
-   {
-      allocateArray(values, capacity);
-   }
-   catch(...)
-   {
-      freeArray(rows);
-      throw;
-   }
-   if(used > 0)
-   {
-      std::copy(loadedRows, loadedRows + used, rows);
-      std::copy(loadedValues, loadedValues + used, values);
-   }
-   freeArray(loadedRows);
-   freeArray(loadedValues);
-   loadedRows = rows;
-   loadedValues = values;
+   // A failed second growth leaves the first array only larger than counted.
+   reallocateArray(loadedRows, capacity);
+   reallocateArray(loadedValues, capacity);
    loadedCapacity = capacity;
 }
 
